@@ -4,6 +4,7 @@
 #include <utf8cpp/utf8.h>
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 
 namespace orvella {
@@ -98,6 +99,11 @@ std::string_view clip_scalars(std::string_view text, std::size_t limit) {
   return text.substr(0, text.size() - rest.size());
 }
 
+std::string ellipsize(std::string_view text, std::size_t limit) {
+  const std::string_view kept = clip_scalars(text, limit);
+  return std::string(kept) + (kept.size() < text.size() ? "…" : "");
+}
+
 bool is_white_space(char32_t scalar) {
   constexpr std::u32string_view kSingles = U" \x85\xA0\x1680\x2028\x2029\x202F\x205F\x3000";
   return (scalar >= 0x09 && scalar <= 0x0D) || (scalar >= 0x2000 && scalar <= 0x200A) ||
@@ -122,6 +128,14 @@ std::string_view trim_end(std::string_view text) {
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 
 bool is_blank(std::string_view text) { return trim_start(text).empty(); }
+
+std::optional<std::uint32_t> parse_u32(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  std::uint32_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
 
 std::string to_ascii_lower(std::string_view text) {
   std::string lower(text);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,8 @@ std::size_t count_utf16_units(std::string_view text);
 // The longest start of the text within the limit; a scalar is never split.
 std::string_view clip_bytes(std::string_view text, std::size_t limit);
 std::string_view clip_scalars(std::string_view text, std::size_t limit);
+// clip_scalars, with "…" after a text that was cut.
+std::string ellipsize(std::string_view text, std::size_t limit);
 
 // The Unicode property White_Space, which is what "trim" and "blank" mean everywhere.
 bool is_white_space(char32_t scalar);
@@ -40,6 +43,14 @@ bool is_blank(std::string_view text);
 // Unicode casing, the same in every locale.
 std::string to_lower(std::string_view text);
 std::string to_upper(std::string_view text);
+
+constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_ascii_alphanumeric(char c) {
+  return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Decimal digits after an optional plus sign, and nothing else.
+std::optional<std::uint32_t> parse_u32(std::string_view text);
 
 std::string to_ascii_lower(std::string_view text);
 std::string to_ascii_upper(std::string_view text);
