@@ -20,9 +20,9 @@ endif()
 target_compile_definitions(rnnoise PUBLIC
   WASM_RT_MEMCHECK_SIGNAL_HANDLER=1 WASM_RT_SKIP_SIGNAL_RECOVERY=1 WASM_RT_USE_STACK_DEPTH_COUNT=0)
 
-# Optimised in every preset. Panics unwind through it. Only the thread sanitizer has anything to
-# find here, as the module's memory is one mapping.
-target_compile_options(rnnoise PRIVATE -O2 -g0 -w -fexceptions -fno-sanitize=address,undefined)
+# Optimised in every preset, and panics unwind through it. The thread sanitizer would make it forty
+# times slower, so drop -fno-sanitize only to look for races after changing the module or wabt.
+target_compile_options(rnnoise PRIVATE -O2 -g0 -w -fexceptions -fno-sanitize=all)
 
 # src/chain/rnnoise_host.cpp replaces these: the runtime's own abort when memory is short, keep
 # most of the reservation on Linux, and jump through one global buffer on a trap.
