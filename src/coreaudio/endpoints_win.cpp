@@ -32,7 +32,15 @@ std::optional<std::string> property_text(IPropertyStore* store, const PROPERTYKE
 class NotificationClient final : public win::ComObject<IMMNotificationClient> {
  public:
   explicit NotificationClient(std::function<void(const EndpointNotice&)> on_notice)
-      : on_notice_(std::move(on_notice)) {}
+      : on_notice_(std::move(on_notice)) {
+    CoCreateFreeThreadedMarshaler(this, marshaler_.GetAddressOf());
+  }
+
+  // Free-threaded, since Windows calls it on threads of its own.
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
+    if (id == __uuidof(IMarshal) && marshaler_) return marshaler_->QueryInterface(id, out);
+    return ComObject::QueryInterface(id == __uuidof(IAgileObject) ? __uuidof(IUnknown) : id, out);
+  }
 
   HRESULT STDMETHODCALLTYPE OnDeviceAdded(LPCWSTR id) override {
     return tell(id, {.kind = Kind::Added});
@@ -69,6 +77,7 @@ class NotificationClient final : public win::ComObject<IMMNotificationClient> {
   }
 
   std::function<void(const EndpointNotice&)> on_notice_;
+  win::ComPtr<IUnknown> marshaler_;
 };
 
 class Registration final : public EndpointWatch {
