@@ -82,6 +82,12 @@ std::string pretty_json_text(const Json& value) {
   return text;
 }
 
+std::optional<std::string> string_member(const Json& object, const char* key) {
+  const auto member = object.find(key);
+  if (member == object.end() || !member->is_string()) return std::nullopt;
+  return member->get<std::string>();
+}
+
 Json json_float(float value) {
   const std::string digits = fmt::format("{}", value);
   double widened = value;

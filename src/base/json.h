@@ -22,6 +22,9 @@ std::string pretty_json_text(const Json& value);
 // A 32-bit float that is written in its own shortest form: 1.4, not 1.399999976158142.
 Json json_float(float value);
 
+// Nothing unless `object` is an object with a string under that key.
+std::optional<std::string> string_member(const Json& object, const char* key);
+
 template <class T>
 Json json_or_null(const std::optional<T>& value) {
   return value ? Json(*value) : Json();
