@@ -1,0 +1,64 @@
+// What the pages have in common: the bridge to the program, and the default-input decisions.
+
+/** Undefined when the page was opened outside the program. */
+export const shell = globalThis.__SHELL__;
+
+/** Sends a command; rejects with the program's sentence, a plain string. Undefined with no bridge. */
+export const invoke = shell?.core?.invoke ?? shell?.invoke;
+
+/** For commands whose failure needs no telling: it reads as a null reply. */
+export async function call(name, args) {
+  try {
+    return await invoke(name, args);
+  } catch (e) {
+    console.error(name, e);
+    return null;
+  }
+}
+
+/** Hands each payload of an event to `handler`. Resolves once subscribed or refused. */
+export async function listen(name, handler) {
+  try {
+    await shell?.event?.listen?.(name, (event) => handler(event.payload));
+  } catch (e) {
+    console.error(name, e);
+  }
+}
+
+export const $ = (id) => document.getElementById(id);
+
+/** A new element. Strings among `children` become text, never markup. */
+export function element(tag, className, ...children) {
+  const node = document.createElement(tag);
+  if (className) node.className = className;
+  node.append(...children);
+  return node;
+}
+
+const BIDI_CTRL = /[\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g;
+
+/** A device name for display: direction controls could disguise it or reorder the text around it. */
+export const visibleName = (name) => String(name ?? "").replace(BIDI_CTRL, "");
+
+/** What the default-input button does now: "set", "reclaim" or "off". */
+export function defMicAction(set, startErr, changed) {
+  if (!set || startErr) return "set";
+  return changed ? "reclaim" : "off";
+}
+
+/** Whether a reply of `default_mic_status` says that another device holds a role. */
+export const isDefMicChanged = (st) => st?.last?.kind === "changed";
+
+/** `defMicAction` of a page's settings copy, start error and changed flag. */
+export const defMicNow = ({ cfg, startErr, dmChanged }) =>
+  defMicAction(Boolean(cfg?.set_as_default_mic), Boolean(startErr), dmChanged);
+
+/** Names the situation, so that a click's result line stays until the situation changes. */
+export const defMicKey = (state) => `${defMicNow(state)}|${state.startErr ?? ""}`;
+
+/** The two lines of a default-input failure. A reason that says what to do needs no `tail`. */
+export function failLines(reason, tail) {
+  const text = String(reason ?? "").trim();
+  if (!text) return [tail, ""];
+  return [text, /주세요\.?$/.test(text) ? "" : tail];
+}
