@@ -69,13 +69,6 @@ void DefaultMic::revive() {
 
 Result<> DefaultMic::set_default_mic(bool on) { return on ? switch_on() : switch_off(); }
 
-Result<> DefaultMic::reclaim_default_mic() {
-  const auto outcome = catch_panic([this] { return reclaim_default_mic_task(); });
-  if (outcome) return *outcome;
-  log_line("K1-6", "[다시 설정] 작업이 끝나지 않음: {}", outcome.error());
-  return fail("다시 설정하지 못했습니다. 잠시 뒤 다시 시도해 주세요.");
-}
-
 Result<> DefaultMic::reclaim_default_mic_task() {
   const AppConfig config = services_.config->config_snapshot();
   if (!config.set_as_default_mic) {

@@ -39,13 +39,12 @@ class DefaultMic : public std::enable_shared_from_this<DefaultMic> {
   // The settings switch.
   Result<> set_default_mic(bool on);
 
-  // The banner's button. Waits up to 5 s for the watcher, and turns a panic into an error.
-  Result<> reclaim_default_mic();
+  // The banner's button. Waits up to 5 s for the watcher.
+  Result<> reclaim_default_mic_task();
 
   [[nodiscard]] const DefaultMicState& state() const { return *state_; }
 
  private:
-  Result<> reclaim_default_mic_task();
   Result<> grab_default_mic_and_remember();
   void after_default_mic_grabbed(const GrabResult& grab);
   Result<> remember_return_targets(const GrabResult& grab, const AppConfig& before);

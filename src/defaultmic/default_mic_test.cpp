@@ -3,7 +3,9 @@
 #include <thread>
 
 #include "base/panic.h"
+#include "defaultmic/commands.h"
 #include "defaultmic/testing.h"
+#include "shell/testing.h"
 
 namespace orvella {
 namespace {
@@ -70,7 +72,7 @@ TEST_F(Manager, TakesTellsRetakesAndGivesBack) {
   ASSERT_TRUE(eventually([&] { return events.load() == "changed(Webcam)"; }));
   EXPECT_EQ(saved_holders(), role_ids("AAB"));
 
-  EXPECT_TRUE(mic->reclaim_default_mic());
+  EXPECT_TRUE(mic->reclaim_default_mic_task());
   EXPECT_EQ(take_events(), "changed(Webcam)cleared()");
   EXPECT_EQ(saved_holders(), role_ids("ACB"));
 
@@ -78,12 +80,12 @@ TEST_F(Manager, TakesTellsRetakesAndGivesBack) {
   EXPECT_EQ(windows->holders(), "ACB");
   EXPECT_TRUE(exit_restore_done);
   EXPECT_EQ(mic->state().default_mic_status()["phase"], "shutting_down");
-  EXPECT_EQ(mic->reclaim_default_mic().error(), "앱을 종료하는 중입니다.");
+  EXPECT_EQ(mic->reclaim_default_mic_task().error(), "앱을 종료하는 중입니다.");
 
   mic->revive();
   EXPECT_EQ(windows->holders(), "VVV");
   EXPECT_FALSE(exit_restore_done);
-  EXPECT_TRUE(mic->reclaim_default_mic());
+  EXPECT_TRUE(mic->reclaim_default_mic_task());
 }
 
 TEST_F(Manager, TheExitLeavesTheRolesWhenAskedTo) {
@@ -97,7 +99,7 @@ TEST_F(Manager, TheExitLeavesTheRolesWhenAskedTo) {
 TEST_F(Manager, TheSwitchIsSavedOnlyWhenWindowsWentAlong) {
   change_settings([](AppConfig& config) { config.set_as_default_mic = false; });
   set_up();
-  EXPECT_FALSE(mic->reclaim_default_mic());
+  EXPECT_FALSE(mic->reclaim_default_mic_task());
   facts()->refusing = kEveryRole;
   EXPECT_FALSE(mic->set_default_mic(true));
   EXPECT_FALSE(settings.on_disk()->set_as_default_mic);
@@ -122,18 +124,31 @@ TEST_F(Manager, AFailedSaveFailsOnlyTheTakeThatAPageAskedFor) {
   set_up();
   EXPECT_EQ(mic->state().take_error(), std::nullopt);
   facts()->holders = "BVV";
-  EXPECT_TRUE(mic->reclaim_default_mic().error().starts_with("설정을 쓰지 못했습니다"));
+  EXPECT_TRUE(mic->reclaim_default_mic_task().error().starts_with("설정을 쓰지 못했습니다"));
   EXPECT_EQ(windows->holders(), "VVV");
 }
 
-TEST_F(Manager, APanicCostsOneCall) {
+TEST_F(Manager, AnswersThePagesAndAPanicCostsOneCall) {
   with_watcher = false;
+  facts()->has_policy = false;
   set_up();
-  facts()->on_list = [] { panic("boom"); };
-  EXPECT_EQ(mic->set_default_mic(false).error(), "오디오 장치 오류: boom");
-  EXPECT_TRUE(mic->reclaim_default_mic().error().starts_with("다시 설정하지 못했습니다."));
-  facts()->on_list = nullptr;
-  EXPECT_TRUE(mic->reclaim_default_mic());
+  const shell::AppHandle app = std::make_shared<shell::FakeApp>();
+  app->manage(mic);
+  shell::CommandTable commands;
+  add_default_mic_commands(commands);
+  const auto call = [&](const char* name, std::string_view arguments = "{}") {
+    const auto reply = shell::call_command(commands, app, name, arguments);
+    return reply ? json_text(*reply) : reply.error();
+  };
+  EXPECT_EQ(call("default_mic_error"), R"("no policy")");
+  EXPECT_EQ(call("default_mic_status"), R"({"phase":"off","last":null})");
+
+  *facts() = {.on_list = [] { panic("boom"); }};
+  EXPECT_EQ(call("set_default_mic", R"({"on":true})"), "오디오 장치 오류: boom");
+  EXPECT_TRUE(call("reclaim_default_mic").starts_with("다시 설정하지 못했습니다."));
+  *facts() = {};
+  EXPECT_EQ(call("reclaim_default_mic"), "null");
+  EXPECT_EQ(call("default_mic_error"), "null");
 }
 
 class Retry : public Manager {
