@@ -19,10 +19,7 @@ using File = std::unique_ptr<void, decltype(&CloseHandle)>;
 
 tl::unexpected<FileError> last_file_error() {
   const DWORD code = GetLastError();
-  const bool not_found = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
-                         code == ERROR_INVALID_DRIVE || code == ERROR_BAD_NETPATH ||
-                         code == ERROR_BAD_NET_NAME;
-  return tl::unexpected(FileError{os_error_text(code), not_found});
+  return tl::unexpected(FileError{os_error_text(code), win::means_not_found(code)});
 }
 
 FileResult<File> open_file(const Path& path, DWORD access, DWORD disposition) {
@@ -87,6 +84,16 @@ std::string system_message(unsigned long code) {
   const DWORD size = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                     nullptr, code, 0, buffer, std::size(buffer), nullptr);
   return std::string(trim_end(narrow({buffer, size})));
+}
+
+bool means_not_found(DWORD code) {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+         code == ERROR_INVALID_DRIVE || code == ERROR_BAD_NETPATH || code == ERROR_BAD_NET_NAME;
+}
+
+std::optional<std::string> environment_text(std::string_view name) {
+  const auto value = environment_variable(name);
+  return value ? narrow_strict(*value) : std::nullopt;
 }
 
 std::optional<std::wstring> environment_variable(std::string_view name) {

@@ -18,7 +18,12 @@ std::optional<std::string> narrow_strict(std::wstring_view text);
 // Windows' message for an error number or HRESULT, in the user's language; empty when it has none.
 std::string system_message(unsigned long code);
 
+// Whether an error number says that a file, or something on its path, does not exist.
+bool means_not_found(DWORD code);
+
 std::optional<std::wstring> environment_variable(std::string_view name);
+// Nothing also when the value is not valid Unicode.
+std::optional<std::string> environment_text(std::string_view name);
 
 template <class FunctionPointer>
 FunctionPointer find_export(HMODULE module, const char* name) {

@@ -46,7 +46,7 @@ Result<ImageMeta> decode_report_image(std::string_view data_url) {
     return fail("사진 용량이 너무 커서 첨부할 수 없습니다. 화면 하나만 캡처해 주세요.");
 
   const std::string header = base64_decode(payload.substr(0, kHeaderBytes / 3 * 4)).value();
-  if (!header.starts_with("RIFF") || header.substr(8, 4) != "WEBP" ||
+  if (header.substr(0, 4) != "RIFF" || header.substr(8, 4) != "WEBP" ||
       little_endian(header, 4, 4) != *size - 8) {
     return mismatch;
   }
