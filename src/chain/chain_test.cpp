@@ -102,6 +102,16 @@ TEST(Pcm16, ClampsAndTruncates) {
   EXPECT_EQ(to_pcm16(kNan), 0);
 }
 
+TEST(Denoiser, FlushesDenormalsOnlyWhileItRuns) {
+  DenoiseFn denoise = new_denoiser();
+  Block faint;
+  Block output;
+  for (std::size_t i = 0; i < faint.size(); ++i) faint[i] = 2e-43f * std::sin(0.3f * i);
+  for (int frame = 0; frame < 3; ++frame) denoise(faint, output);
+  EXPECT_THAT(output, Each(0.0f));
+  EXPECT_GT(peak_level(faint), 0);
+}
+
 TEST(Denoiser, TwoOnTwoThreadsDoNotDisturbEachOther) {
   const auto run = [] {
     DenoiseFn denoise = new_denoiser();

@@ -1,5 +1,6 @@
 #include "chain/denoiser.h"
 
+#include <pmmintrin.h>
 #include <rnnoise.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <mutex>
 
 #include "base/panic.h"
+#include "base/scope_exit.h"
 #include "chain/rnnoise_host.h"
 
 namespace orvella {
@@ -56,6 +58,11 @@ class DenoiseFn::Module {
   float process(BlockSpan frame) {
     std::uint8_t* memory = instance_.host.memory->data;
     std::memcpy(memory + input_, frame.data(), frame.size_bytes());
+    // Once a microphone delivers pure zeros, the library's filters decay into denormals and stay
+    // there. Many processors take a hundred times longer over those.
+    const unsigned mode = _mm_getcsr();
+    const ScopeExit restore([mode] { _mm_setcsr(mode); });
+    _mm_setcsr(mode | _MM_FLUSH_ZERO_ON | _MM_DENORMALS_ZERO_ON);
     const float vad = rnnoise_process_frame(&instance_, state_, output_, input_);
     std::memcpy(frame.data(), memory + output_, frame.size_bytes());
     return vad;
