@@ -77,6 +77,7 @@ function installShell(root, label) {
   };
 
   window.__SHELL__ = {
+    invoke,
     core: { invoke },
     event: { listen },
     app: { getVersion: () => invoke("plugin:app|version") },
