@@ -31,6 +31,12 @@ class ConfigState {
   // Changes, sanitises, saves and announces. A change that cannot be saved is taken back.
   Result<AppConfig> update(const Change& change);
 
+  // An update of one field.
+  template <class Field, class Value>
+  Result<> set(Field AppConfig::*field, const Value& value) {
+    return update([&](AppConfig& config) { config.*field = value; }).map([](const AppConfig&) {});
+  }
+
   // For the exit, which must not hang behind a stuck save and has no pages left to tell. Nothing
   // when a lock could not be had within the limit.
   std::optional<Result<AppConfig>> update_within(Millis limit, const Change& change);

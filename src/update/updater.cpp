@@ -22,16 +22,14 @@ bool is_timeout_error(std::string_view text) {
 }
 
 std::string update_error_message(std::string_view error) {
-  return is_timeout_error(error) ? "지금은 확인하지 못했습니다"
-                                 : "업데이트를 확인하지 못했습니다. 잠시 뒤 다시 시도해 주세요.";
+  return is_timeout_error(error) ? "지금은 확인하지 못했습니다" : kCheckFailed;
 }
 
 // Logs the failure, and gives the sentence for the user.
 Result<> install_failure(const std::string& error) {
   log_and_print("D25", "업데이트 설치 실패: {}", error);
-  return fail(is_timeout_error(error)
-                  ? "지금은 받지 못했습니다 — 잠시 뒤에 다시 해 주세요"
-                  : "업데이트를 설치하지 못했습니다. 잠시 뒤 다시 시도해 주세요.");
+  return fail(is_timeout_error(error) ? "지금은 받지 못했습니다 — 잠시 뒤에 다시 해 주세요"
+                                      : kInstallFailed);
 }
 
 }  // namespace

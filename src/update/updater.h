@@ -15,6 +15,11 @@
 
 namespace orvella {
 
+inline constexpr char kCheckFailed[] =
+    "업데이트를 확인하지 못했습니다. 잠시 뒤 다시 시도해 주세요.";
+inline constexpr char kInstallFailed[] =
+    "업데이트를 설치하지 못했습니다. 잠시 뒤 다시 시도해 주세요.";
+
 struct UpdateSource {
   std::string host;
   std::string public_key;
