@@ -23,32 +23,32 @@
 
 namespace orvella::shell {
 
-// Hands a call's parameters out in order, and remembers the first that fails.
+// Hands a call's parameters out in order. One that fails comes out empty, and the first is noted.
 class Parameters {
  public:
   Parameters(const AppHandle& app, std::string_view command, std::span<const std::string> names,
              const Json& arguments)
       : app_(app), command_(command), names_(names), arguments_(arguments) {}
 
-  std::optional<AppHandle> take(As<AppHandle>) { return app_; }
+  AppHandle take(As<AppHandle>) { return app_; }
 
   template <class State>
-  std::optional<std::shared_ptr<State>> take(As<std::shared_ptr<State>>) {
+  std::shared_ptr<State> take(As<std::shared_ptr<State>>) {
     const std::string& name = next_name();
     if (auto state = app_->state<State>()) return state;
     refuse_state(name);
-    return std::nullopt;
+    return {};
   }
 
   template <class T>
-  std::optional<T> take(As<T> type) {
+  T take(As<T> type) {
     const std::string& name = next_name();
     const Json* value = find(name);
-    if (!value) return std::nullopt;
+    if (!value) return {};
     auto read = read_argument(*value, type);
     if (read) return std::move(*read);
     refuse_value(name, read.error());
-    return std::nullopt;
+    return {};
   }
 
   [[nodiscard]] const std::optional<std::string>& refusal() const { return refusal_; }
@@ -123,15 +123,13 @@ class CommandTable {
                   "name every parameter but the application");
     return [body = std::move(body)](Parameters& parameters) -> Reply {
       // Braces take the parameters from left to right.
-      std::tuple<std::optional<std::decay_t<Types>>...> values{
-          parameters.take(As<std::decay_t<Types>>())...};
+      std::tuple<std::decay_t<Types>...> values{parameters.take(As<std::decay_t<Types>>())...};
       if (parameters.refusal()) return fail(*parameters.refusal());
-      const auto call = [&](auto&... value) { return body(std::move(*value)...); };
       if constexpr (std::is_void_v<Outcome>) {
-        std::apply(call, values);
+        std::apply(body, std::move(values));
         return to_reply(nullptr);
       } else {
-        return to_reply(std::apply(call, values));
+        return to_reply(std::apply(body, std::move(values)));
       }
     };
   }
