@@ -62,3 +62,12 @@ export function failLines(reason, tail) {
   if (!text) return [tail, ""];
   return [text, /주세요\.?$/.test(text) ? "" : tail];
 }
+
+export const MANUAL = "윈도우 [설정 → 시스템 → 소리 → 입력]에서 직접 고를 수 있습니다.";
+
+/** Writes `failLines` into a note line. */
+export function writeFailLines(note, reason, tail) {
+  const [first, second] = failLines(reason, tail);
+  note.replaceChildren(first);
+  if (second) note.append(element("br"), second);
+}
