@@ -104,7 +104,7 @@ describe("velkdevnode", () => {
   });
 
   it("purges only our packages, and only with the system's pnputil", () => {
-    const pnputil = fs.readFileSync(path.join(build, "windows/testbed/pnputil.exe"));
+    const pnputil = fs.readFileSync(path.join(build, "windows/tests/pnputil_stub.exe"));
     write("windows/inf/oem70.inf", Buffer.from(`\uFEFF${inf("ROOT\\ORVELLA")}`, "utf16le"));
     write("windows/inf/oem71.inf", inf("Root\\OrvellaX"));
     // The decoy lies both in the current folder and beside the tool.
