@@ -35,7 +35,7 @@ bool is_our_device_name(std::string_view name);
 Result<std::vector<CaptureEndpoint>> read_capture_endpoints();
 
 struct EndpointNotice {
-  enum class Kind { Added, Removed, StateChanged, DefaultChanged };
+  enum class Kind { Added, Removed, StateChanged, DefaultChanged, PropertyChanged };
 
   Kind kind;
   std::string id;             // Empty when a role is left without a default.
@@ -48,10 +48,12 @@ struct EndpointNotice {
 class EndpointWatch {
  public:
   virtual ~EndpointWatch() = default;
+  // For the log: whether starting COM on that thread succeeded.
+  [[nodiscard]] virtual bool com_initialised() const = 0;
 };
 
 // `on_notice` runs on a thread of Windows and must only signal: it may neither wait nor call back
-// into Core Audio. The error is Windows' own text.
+// into Core Audio. The error names the call that failed.
 Result<std::unique_ptr<EndpointWatch>> watch_endpoints(
     std::function<void(const EndpointNotice&)> on_notice);
 

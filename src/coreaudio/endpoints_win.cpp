@@ -61,8 +61,8 @@ class NotificationClient final : public win::ComObject<IMMNotificationClient> {
                      .role = static_cast<Role>(role)});
   }
 
-  HRESULT STDMETHODCALLTYPE OnPropertyValueChanged(LPCWSTR, const PROPERTYKEY) override {
-    return S_OK;
+  HRESULT STDMETHODCALLTYPE OnPropertyValueChanged(LPCWSTR id, const PROPERTYKEY) override {
+    return tell(id, {.kind = Kind::PropertyChanged});
   }
 
  private:
@@ -86,11 +86,17 @@ class Registration final : public EndpointWatch {
     if (enumerator_) enumerator_->UnregisterEndpointNotificationCallback(client_.Get());
   }
 
+  bool com_initialised() const override { return SUCCEEDED(com_.result()); }
+
   Result<> start(win::ComPtr<NotificationClient> client) {
     const auto enumerator = create_device_enumerator();
-    if (!enumerator) return fail(win::hresult_text(enumerator.error()));
+    if (!enumerator) {
+      return fail("MMDeviceEnumerator 생성 실패: {}", win::hresult_text(enumerator.error()));
+    }
     const HRESULT result = (*enumerator)->RegisterEndpointNotificationCallback(client.Get());
-    if (FAILED(result)) return fail(win::hresult_text(result));
+    if (FAILED(result)) {
+      return fail("RegisterEndpointNotificationCallback 실패: {}", win::hresult_text(result));
+    }
     client_ = std::move(client);
     enumerator_ = *enumerator;
     return {};

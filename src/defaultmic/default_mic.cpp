@@ -1,7 +1,7 @@
 #include "defaultmic/default_mic.h"
 
 #include "config/log.h"
-#include "defaultmic/guard.h"
+#include "coreaudio/guard.h"
 
 namespace orvella {
 namespace {
@@ -116,7 +116,7 @@ Result<> DefaultMic::remember_return_targets(const GrabResult& grab, const AppCo
 }
 
 Result<> DefaultMic::switch_on() {
-  const auto grab = guard_role_call("기본 마이크 설정", [&] {
+  const auto grab = guard_audio_call("기본 마이크 설정", [&] {
     return enumerate_and_grab_default_mic(*services_.system, services_.config->config_snapshot());
   });
   if (!grab) return fail(grab.error());
@@ -131,7 +131,7 @@ Result<> DefaultMic::switch_on() {
 }
 
 Result<> DefaultMic::switch_off() {
-  const auto restored = guard_role_call("기본 마이크 되돌리기", [&] {
+  const auto restored = guard_audio_call("기본 마이크 되돌리기", [&] {
     return restore_previous_default_mic(*services_.system, services_.config->config_snapshot());
   });
   if (!restored) return fail(restored.error());

@@ -2,7 +2,6 @@
 
 #include "coreaudio/default_roles.h"
 #include "coreaudio/endpoints_win.h"
-#include "win/error.h"
 
 namespace orvella {
 namespace {
@@ -30,16 +29,10 @@ class WindowsRoleSystem final : public RoleSystem {
   }
 
   Result<Watch> watch(OnNotice on_notice) override {
-    const win::ComScope com;
-    // Asked for first, so that the log can tell the two ways of failing apart.
-    if (const auto enumerator = create_device_enumerator(); !enumerator) {
-      return fail("MMDeviceEnumerator 생성 실패: {}", win::hresult_text(enumerator.error()));
-    }
     auto registration = watch_endpoints(std::move(on_notice));
-    if (!registration) {
-      return fail("RegisterEndpointNotificationCallback 실패: {}", registration.error());
-    }
-    return Watch{std::move(*registration), SUCCEEDED(com.result())};
+    if (!registration) return fail(registration.error());
+    const bool com_initialised = (*registration)->com_initialised();
+    return Watch{std::move(*registration), com_initialised};
   }
 };
 

@@ -2,7 +2,7 @@
 
 #include "base/channel.h"
 #include "config/log.h"
-#include "defaultmic/guard.h"
+#include "coreaudio/guard.h"
 
 namespace orvella {
 namespace {
@@ -126,7 +126,7 @@ std::optional<Result<RestoreResult>> restore_with_deadline(
   auto [sender, answer] = make_channel<Result<RestoreResult>>();
   const auto started =
       spawn("", [sender = std::move(sender), label = std::move(label),
-                 restore = std::move(restore)] { sender.send(guard_role_call(label, restore)); });
+                 restore = std::move(restore)] { sender.send(guard_audio_call(label, restore)); });
   if (!started) return Result<RestoreResult>(fail(started.error()));
   auto outcome = answer.receive_within(limit);
   if (!outcome) return std::nullopt;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/log.h"
-#include "defaultmic/guard.h"
+#include "coreaudio/guard.h"
 
 namespace orvella {
 namespace {
@@ -122,7 +122,7 @@ Result<GrabResult> DefaultMicWatcher::reclaim(const Reclaim& request) {
   // The reading may have taken long.
   if (const auto refusal = reclaim_request_refusal(request)) return fail(*refusal);
 
-  auto grab = guard_role_call("[다시 설정]", [&] {
+  auto grab = guard_audio_call("[다시 설정]", [&] {
     return grab_default_mic(system_, *list, request.input_device, request.remembered);
   });
   if (!grab) return grab;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/json_fwd.h"
+
 namespace orvella {
 
 struct InputFlowNotice {
@@ -36,5 +38,7 @@ struct InputFlowStatus {
 
   bool operator==(const InputFlowStatus&) const = default;
 };
+
+Json serialize_flow_status(const InputFlowStatus& status);
 
 }  // namespace orvella

@@ -21,8 +21,4 @@ bool is_real_mic_name(std::string_view name);
 
 SelectableInputs select_inputs(std::span<const CaptureEndpoint> endpoints);
 
-// Both ask Windows afresh. The error is the user's sentence.
-Result<std::vector<CaptureEndpoint>> enumerate_capture_endpoints();
-Result<SelectableInputs> list_selectable_inputs();
-
 }  // namespace orvella

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -13,14 +13,13 @@
 
 namespace orvella {
 
+struct AudioState;
+
 // What could not be read is empty.
 struct MicSession {
   std::string image_path;
   std::string display_name;
 };
-
-// The active sessions of other processes; nothing when Windows fails.
-std::optional<std::vector<MicSession>> read_mic_sessions();
 
 class RecordingPrograms {
  public:
@@ -36,7 +35,7 @@ class RecordingPrograms {
   std::uint32_t suppressed_ = 0;
 };
 
-// Hands the labels to `store` every two seconds.
-[[noreturn]] void sessions_poll_thread(const std::function<void(std::vector<std::string>)>& store);
+// Keeps `audio->consumers` up to date from now on. Panics when there is no thread to be had.
+void start_sessions_poll(std::shared_ptr<AudioState> audio);
 
 }  // namespace orvella

@@ -3,7 +3,9 @@
 #include <audiopolicy.h>
 
 #include "base/text.h"
+#include "base/thread.h"
 #include "coreaudio/endpoints_win.h"
+#include "engine/audio_state.h"
 
 namespace orvella {
 namespace {
@@ -49,8 +51,7 @@ bool add_sessions(IMMDevice* device, std::vector<MicSession>& sessions) {
   return true;
 }
 
-}  // namespace
-
+// The active sessions of other processes; nothing when Windows fails.
 std::optional<std::vector<MicSession>> read_mic_sessions() {
   const win::ComScope com;
   const auto enumerator = create_device_enumerator();
@@ -67,11 +68,18 @@ std::optional<std::vector<MicSession>> read_mic_sessions() {
   return sessions;
 }
 
-void sessions_poll_thread(const std::function<void(std::vector<std::string>)>& store) {
+[[noreturn]] void sessions_poll_thread(AudioState& audio) {
   for (RecordingPrograms programs;; sleep_for(2s)) {
     const auto sessions = read_mic_sessions();
-    store(sessions ? programs.update(*sessions, monotonic_now()) : std::vector<std::string>());
+    audio.consumers.store(sessions ? programs.update(*sessions, monotonic_now())
+                                   : std::vector<std::string>());
   }
+}
+
+}  // namespace
+
+void start_sessions_poll(std::shared_ptr<AudioState> audio) {
+  spawn_required_thread("", [audio = std::move(audio)] { sessions_poll_thread(*audio); });
 }
 
 }  // namespace orvella

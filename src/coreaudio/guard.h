@@ -10,7 +10,7 @@
 namespace orvella {
 
 template <class Call>
-std::invoke_result_t<Call> guard_role_call(std::string_view label, Call call) {
+std::invoke_result_t<Call> guard_audio_call(std::string_view label, Call call) {
   auto outcome = catch_panic(call);
   if (outcome) return std::move(*outcome);
   const std::string text = fmt::format("오디오 장치 오류: {}", outcome.error());
