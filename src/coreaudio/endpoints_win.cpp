@@ -115,7 +115,8 @@ win::ComResult<win::ComPtr<IMMDeviceEnumerator>> create_device_enumerator() {
 }
 
 win::ComResult<std::vector<win::ComPtr<IMMDevice>>> capture_devices(IMMDeviceEnumerator* enumerator,
-                                                                    DWORD states) {
+                                                                    DWORD states,
+                                                                    OnUnreadable unreadable) {
   const auto collection = win::com_get<IMMDeviceCollection>(
       [&](auto** out) { return enumerator->EnumAudioEndpoints(eCapture, states, out); });
   if (!collection) return tl::unexpected(collection.error());
@@ -127,7 +128,11 @@ win::ComResult<std::vector<win::ComPtr<IMMDevice>>> capture_devices(IMMDeviceEnu
   for (UINT i = 0; i < count; ++i) {
     const auto device =
         win::com_get<IMMDevice>([&](auto** out) { return (*collection)->Item(i, out); });
-    if (device) devices.push_back(*device);
+    if (device) {
+      devices.push_back(*device);
+    } else if (unreadable == OnUnreadable::Fail) {
+      return tl::unexpected(device.error());
+    }
   }
   return devices;
 }

@@ -14,9 +14,13 @@ namespace orvella {
 
 win::ComResult<win::ComPtr<IMMDeviceEnumerator>> create_device_enumerator();
 
-// The capture devices in any of the given states, without those that cannot be opened.
+// What a device that cannot be opened does to a listing.
+enum class OnUnreadable { Skip, Fail };
+
+// The capture devices in any of the given states.
 win::ComResult<std::vector<win::ComPtr<IMMDevice>>> capture_devices(
-    IMMDeviceEnumerator* enumerator, DWORD states = DEVICE_STATE_ACTIVE);
+    IMMDeviceEnumerator* enumerator, DWORD states = DEVICE_STATE_ACTIVE,
+    OnUnreadable unreadable = OnUnreadable::Skip);
 
 // Empty when it cannot be read.
 std::string endpoint_id(IMMDevice* device);

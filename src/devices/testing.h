@@ -65,7 +65,8 @@ class DevicesFixture : public testing::Test {
 
   void run_until(Millis end) {
     for (;;) {
-      const Millis wake = std::max(watch->next_wake(), outside->lock()->now + 1ms);
+      const Millis earliest = outside->lock()->now + 1ms;
+      const Millis wake = std::max(watch->next_wake(), earliest);
       outside->lock()->now = std::min(wake, end);
       if (wake > end) return;
       ++wakes;

@@ -56,7 +56,7 @@ std::optional<std::vector<MicSession>> read_mic_sessions() {
   const win::ComScope com;
   const auto enumerator = create_device_enumerator();
   if (!enumerator) return std::nullopt;
-  const auto devices = capture_devices(enumerator->Get());
+  const auto devices = capture_devices(enumerator->Get(), DEVICE_STATE_ACTIVE, OnUnreadable::Fail);
   if (!devices) return std::nullopt;
   std::vector<MicSession> sessions;
   for (const auto& device : *devices) {
