@@ -191,8 +191,8 @@ void InputFollower::unsaved_retry(const InputRef& saved, Millis now, DeviceActio
   if (!*slot) return;
   const InputRef input = **slot;
   if (!is_still_saved(input, saved)) return slot->reset();
-  if (last_unsaved_retry_ && now - *last_unsaved_retry_ < kSaveRetryGap) return;
-  last_unsaved_retry_ = now;
+  if (last_unsaved_retry_ms_ && now - *last_unsaved_retry_ms_ < kSaveRetryGap) return;
+  last_unsaved_retry_ms_ = now;
   add_log(actions, "저장 못 했던 입력 장치 {} 를 다시 저장해 본다(R13 검수 #4)", input.name);
   actions.emplace_back(SaveInput{input});
 }

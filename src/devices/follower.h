@@ -70,7 +70,7 @@ class InputFollower {
   void unsaved_retry(const InputRef& saved, Millis now, DeviceActions& actions);
 
   std::shared_ptr<ConfigState> config_;
-  std::optional<Millis> last_unsaved_retry_;  // Under the lock of `flow`.
+  std::optional<Millis> last_unsaved_retry_ms_;  // Under the lock of `flow`.
 };
 
 }  // namespace orvella

@@ -27,18 +27,18 @@ void log_registration(const Result<std::unique_ptr<EndpointWatch>>& registration
 }  // namespace
 
 Millis DeviceWatch::Batch::closes_at() const {
-  return std::min(last_event + kDebounce, first_event + kLongestBatch);
+  return std::min(last_event_ms + kDebounce, first_event_ms + kLongestBatch);
 }
 
 DeviceWatch::DeviceWatch(InputFollower& follower, Millis now)
-    : follower_(follower), last_list_read_(now) {
+    : follower_(follower), last_list_read_ms_(now) {
   follower_.begin_processing(now);
   follower_.handle_device_change_batch(retry_, now, "앱 시작");
 }
 
 Millis DeviceWatch::next_wake() const {
   // No other pass runs while a retry is pending, so waking for one would only spin.
-  Millis wake = retry_.retry_at.value_or(last_list_read_ + kSafetyPoll);
+  Millis wake = retry_.retry_at.value_or(last_list_read_ms_ + kSafetyPoll);
   if (!retry_.retry_at) {
     wake = std::min(wake, next_device_deadline(*follower_.flow.lock()).value_or(wake));
   }
@@ -48,7 +48,7 @@ Millis DeviceWatch::next_wake() const {
 void DeviceWatch::on_event(const DeviceWatchEvent& event, Millis now) {
   if (const auto* timed = std::get_if<TimedNotice>(&event)) {
     if (!batch_) batch_ = Batch{timed->at, timed->at};
-    batch_->last_event = timed->at;
+    batch_->last_event_ms = timed->at;
     ++batch_->events;
     counts_.add(timed->notice);
     return;
@@ -66,9 +66,9 @@ void DeviceWatch::on_timeout(Millis now) {
   const auto deadline = next_device_deadline(*follower_.flow.lock());
   if (deadline && now >= *deadline) {
     follower_.handle_device_change_batch(retry_, now, "판단 시각");
-  } else if (now - last_list_read_ >= kSafetyPoll) {
+  } else if (now - last_list_read_ms_ >= kSafetyPoll) {
     follower_.handle_device_change_batch(retry_, now, "안전 폴링");
-    last_list_read_ = now;
+    last_list_read_ms_ = now;
   }
 }
 
@@ -80,11 +80,11 @@ void DeviceWatch::close_batch(Millis now) {
     log_summary(*endpoints, batch_->events, now);
   }
   batch_.reset();
-  last_list_read_ = now;
+  last_list_read_ms_ = now;
 }
 
 void DeviceWatch::log_summary(std::size_t endpoints, std::uint64_t events, Millis now) {
-  if (last_summary_ && now - *last_summary_ < kSummaryGap) {
+  if (last_summary_ms_ && now - *last_summary_ms_ < kSummaryGap) {
     ++summaries_swallowed_;
     return;
   }
@@ -96,7 +96,7 @@ void DeviceWatch::log_summary(std::size_t endpoints, std::uint64_t events, Milli
            endpoints, events, counts_.text(), earlier);
   counts_ = {};
   summaries_swallowed_ = 0;
-  last_summary_ = now;
+  last_summary_ms_ = now;
 }
 
 void device_watch_thread(InputFollower& follower, std::shared_ptr<AudioState> audio,

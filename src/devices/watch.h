@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "base/channel.h"
+#include "devices/batch_counters.h"
 #include "devices/follower.h"
-#include "devices/notice_counts.h"
 
 namespace orvella {
 
@@ -37,8 +37,8 @@ class DeviceWatch {
   struct Batch {
     [[nodiscard]] Millis closes_at() const;
 
-    Millis first_event;
-    Millis last_event;
+    Millis first_event_ms;
+    Millis last_event_ms;
     std::uint64_t events = 0;
   };
 
@@ -47,11 +47,11 @@ class DeviceWatch {
 
   InputFollower& follower_;
   DeviceListRetry retry_;
-  Millis last_list_read_;
+  Millis last_list_read_ms_;
   std::optional<Batch> batch_;
-  NoticeCounts counts_;  // Since the last summary line, as is the next.
+  BatchCounters counts_;  // Since the last summary line, as is the next.
   std::uint64_t summaries_swallowed_ = 0;
-  std::optional<Millis> last_summary_;
+  std::optional<Millis> last_summary_ms_;
 };
 
 // Runs for as long as `channel` has an owner.

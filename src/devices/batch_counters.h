@@ -9,7 +9,7 @@
 
 namespace orvella {
 
-class NoticeCounts {
+class BatchCounters {
  public:
   void add(const EndpointNotice& notice);
   [[nodiscard]] std::string text() const;

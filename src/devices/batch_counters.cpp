@@ -1,4 +1,4 @@
-#include "devices/notice_counts.h"
+#include "devices/batch_counters.h"
 
 #include <algorithm>
 
@@ -28,7 +28,7 @@ Breakdown break_down(std::span<const std::uint64_t> counts, std::span<const char
 
 }  // namespace
 
-void NoticeCounts::add(const EndpointNotice& notice) {
+void BatchCounters::add(const EndpointNotice& notice) {
   using enum EndpointNotice::Kind;
   if (notice.kind == Added) ++added_;
   if (notice.kind == Removed) ++removed_;
@@ -39,7 +39,7 @@ void NoticeCounts::add(const EndpointNotice& notice) {
   }
 }
 
-std::string NoticeCounts::text() const {
+std::string BatchCounters::text() const {
   std::vector<std::string> pieces;
   if (added_ > 0) pieces.push_back(fmt::format("추가 {}", added_));
   if (removed_ > 0) pieces.push_back(fmt::format("제거 {}", removed_));
