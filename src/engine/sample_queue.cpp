@@ -1,0 +1,51 @@
+#include "engine/sample_queue.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace orvella {
+
+// Only a stall of half a second or more makes it grow.
+SampleQueue::SampleQueue() { samples_.reserve(kOutputRate); }
+
+void SampleQueue::push(std::span<const float> buffer, std::size_t channels,
+                       std::optional<Resampler>& resampler) {
+  channels = std::max<std::size_t>(channels, 1);
+  const auto append = [this](float sample) { samples_.push_back(sample); };
+  std::unique_lock held(mutex_);
+  for (std::size_t at = 0; at < buffer.size(); at += channels) {
+    const auto frame = buffer.subspan(at, std::min(channels, buffer.size() - at));
+    const float mono =
+        std::accumulate(frame.begin(), frame.end(), 0.0f) / static_cast<float>(channels);
+    resampler ? resampler->push_sample(mono, append) : append(mono);
+  }
+  const bool ready = has_block();
+  held.unlock();
+  if (ready) block_ready_.notify_one();
+}
+
+bool SampleQueue::pop(BlockSpan block) {
+  const std::lock_guard held(mutex_);
+  if (!has_block()) return false;
+  std::copy_n(samples_.data() + taken_, kBlockSamples, block.begin());
+  taken_ += kBlockSamples;
+  // Moving the rest up only when it is the smaller part keeps a long backlog cheap to work off.
+  if (taken_ * 2 >= samples_.size()) {
+    samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(taken_));
+    taken_ = 0;
+  }
+  return true;
+}
+
+void SampleQueue::wait(Millis limit) {
+  std::unique_lock held(mutex_);
+  if (!has_block()) block_ready_.wait_for(held, limit);
+}
+
+void SampleQueue::clear() {
+  const std::lock_guard held(mutex_);
+  samples_.clear();
+  taken_ = 0;
+}
+
+}  // namespace orvella
