@@ -12,6 +12,7 @@ import { until } from "./wait.js";
 import { WebViewRuntime } from "./webview/index.js";
 import { Wine, built } from "./wine.js";
 
+export { startApp } from "./app.js";
 export { HRESULT, STATE, VIRTUAL_MIC } from "./audio/core_audio.js";
 export { KEY, WM_CLOSE } from "./desktop/index.js";
 export * from "./sound.js";

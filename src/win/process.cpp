@@ -33,6 +33,13 @@ Result<Path> known_folder(const KNOWNFOLDERID& id) {
   return path.get();
 }
 
+Result<> set_environment_variable(std::string_view name, std::optional<std::string_view> value) {
+  if (!value && !environment_variable(name)) return {};
+  if (SetEnvironmentVariableW(wide(name).c_str(), value ? wide(*value).c_str() : nullptr))
+    return {};
+  return fail(last_error_text());
+}
+
 Result<bool> token_has_uiaccess() {
   Handle token;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) {

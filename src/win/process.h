@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ std::vector<std::string> command_line_arguments();
 
 Result<Path> program_path();
 Result<Path> known_folder(const KNOWNFOLDERID& id);
+
+// No value removes the variable, whether or not it was set.
+Result<> set_environment_variable(std::string_view name, std::optional<std::string_view> value);
 
 Result<bool> token_has_uiaccess();
 

@@ -1,0 +1,44 @@
+// The real orvella.exe in a testbed, driven as a user would.
+import assert from "node:assert/strict";
+
+import { built } from "./wine.js";
+
+class App {
+  constructor(bed, program, main) {
+    Object.assign(this, { bed, program, main });
+  }
+
+  /** A command, as the main page would call it. A rejection is thrown as an Error. */
+  async invoke(command, args) {
+    const call = ([name, values]) =>
+      window.__SHELL__.core.invoke(name, values).then(
+        (value) => ({ value }),
+        (refusal) => ({ refusal }),
+      );
+    const { value, refusal } = await this.main.evaluate(call, [command, args]);
+    if (refusal !== undefined) throw new Error(refusal);
+    return value;
+  }
+
+  async openSettings() {
+    await this.invoke("open_settings");
+    return this.bed.page("settings");
+  }
+
+  /** From the tray's menu. Fails unless the whole run was clean. */
+  async quit() {
+    await this.bed.desktop.chooseFromTray("quit");
+    const { code, stderr } = await this.program.ended();
+    assert.equal(code, 0, stderr);
+    assert.doesNotMatch(this.bed.log, /\[panic\]/);
+    assert.deepEqual(this.bed.webViews.pageErrors, []);
+  }
+}
+
+/** Resolves when set-up has ended and the main page has loaded. Options: `program`, `args`, `env`. */
+export async function startApp(bed, { program = built("bin/orvella.exe"), args, env } = {}) {
+  const before = bed.log.length;
+  const running = bed.wine.start(program, args, { env });
+  await bed.logged("[setup] setup 끝", before);
+  return new App(bed, running, await bed.page("main"));
+}
