@@ -28,3 +28,5 @@ endif()
 add_library(warnings INTERFACE)
 target_compile_options(warnings INTERFACE
   "$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra;-Wshadow=local;-Wno-missing-field-initializers;-Werror>")
+# GCC 12 raises this one falsely inside std::variant and std::optional when it optimises.
+target_compile_options(warnings INTERFACE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-maybe-uninitialized>)

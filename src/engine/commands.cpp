@@ -5,6 +5,7 @@
 
 #include "base/json.h"
 #include "config/config_state.h"
+#include "coreaudio/guard.h"
 #include "engine/engine.h"
 #include "engine/engine_link.h"
 #include "shell/commands.h"
@@ -75,8 +76,10 @@ void add_engine_commands(shell::CommandTable& commands) {
   commands.add("stop", {"state"}, [](State state) { state->running = false; });
   commands.add("start_monitor", {"state", "input"},
                [](std::shared_ptr<Engine> engine, const std::string& input) {
-                 return catch_audio_panic("모니터 시작",
-                                          [&] { spawn_meter_connection(*engine, input); });
+                 return guard_audio_call("모니터 시작", [&] {
+                   spawn_meter_connection(*engine, input);
+                   return Result<>();
+                 });
                });
 }
 

@@ -63,12 +63,4 @@ void switch_engine(const Engine& engine, const std::string& device) {
   }
 }
 
-Result<> catch_audio_panic(std::string_view label, const Task& body) {
-  return catch_panic(body).map_error([&](const std::string& reason) {
-    const std::string text = fmt::format("오디오 장치 오류: {}", reason);
-    log_and_print("F15", "{}: {}", label, text);
-    return text;
-  });
-}
-
 }  // namespace orvella

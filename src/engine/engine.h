@@ -27,7 +27,4 @@ void spawn_meter_connection(const Engine& engine, const std::string& device);
 // Moves the engine to the device, or only nudges it when it is there already. Panics likewise.
 void switch_engine(const Engine& engine, const std::string& device);
 
-// Runs one of the above. A panic is logged under the label and becomes the user's sentence.
-Result<> catch_audio_panic(std::string_view label, const Task& body);
-
 }  // namespace orvella
