@@ -82,6 +82,7 @@ WorkerEvents CaptureLink::block_events() {
   if (long_run_ || now - *flowing_since_ < kLongRun) return {};
   long_run_ = true;
   retry_.ran_long();
+  if (!format_changed_) return {};
   return {ClearReason{RestartReason::FormatChanged}};
 }
 
@@ -144,6 +145,7 @@ WorkerEvents CaptureLink::first_block(Millis now) {
     if (last_format_ && last_format_ != format) reason = RestartReason::FormatChanged;
     last_format_ = format;
   }
+  format_changed_ = reason == RestartReason::FormatChanged;
   WorkerEvents events{SetReason{reason}, OpenVmic{}};
   if (retry_.fails() != 0 || had_flowed_) {
     events.emplace_back(

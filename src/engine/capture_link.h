@@ -53,6 +53,7 @@ class CaptureLink {
   Millis last_block_{};
   std::optional<Millis> flowing_since_;  // The current stream's first block.
   bool long_run_ = false;
+  bool format_changed_ = false;
   bool had_flowed_ = false;
   std::optional<StreamFormat> last_format_;  // Of the last stream that delivered, if known.
   std::optional<Failure> last_failure_;      // A repeat of it is logged only now and then.

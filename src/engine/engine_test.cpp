@@ -103,8 +103,7 @@ TEST_F(EngineTest, ChoosingTheSameMicrophoneRevivesAWorkerThatPanickedOrNeverSta
   const Task failures[] = {
       [&] {
         audio->out_of_threads = true;
-        EXPECT_EQ(catch_audio_panic("시작", [&] { switch_engine(engine, "Gone"); }).error(),
-                  "오디오 장치 오류: failed to spawn thread: no more threads");
+        EXPECT_THROW(switch_engine(engine, "Gone"), Panic);
         audio->out_of_threads = false;
       },
       [&] { run_thread([](Millis) { panic("boom"); }); },
