@@ -33,6 +33,7 @@ void OverlayKeeper::tick(Millis now) {
 }
 
 void OverlayKeeper::push_if_changed(const SoundFacts& sound, const AppConfig& config, Millis now) {
+  if (overlay_.take_page_is_new()) last_.reset();
   const bool talking = sound.gate_open && sound.out_meter > 0.02f;
   const OverlayStatePayload values{sound.muted ? "mute"
                                    : talking   ? "talk"

@@ -42,7 +42,11 @@ Result<> Overlay::overlay_ensure() {
 
   const OverlayMethod& method = choose_overlay_method(services.overlay_switch);
   warn_of_unusual_method(services.overlay_switch, method);
-  const auto built = services.app->build_window(overlay_window_options(method));
+  shell::WindowOptions options = overlay_window_options(method);
+  options.on_page_loaded = [self = weak_from_this()] {
+    if (const auto overlay = self.lock()) overlay->page_is_new_ = true;
+  };
+  const auto built = services.app->build_window(std::move(options));
   if (!built) return fail(built.error());
   shell::Window& window = **built;
   (void)window.set_ignore_cursor_events(true);

@@ -67,6 +67,9 @@ class Overlay : public std::enable_shared_from_this<Overlay> {
   // False once the watch has gone quiet, whatever it said last.
   [[nodiscard]] bool nomic_holds(Millis now) const { return shared_.load().nomic_holds(now); }
 
+  // True once after each load of the page, which has missed whatever was pushed before.
+  bool take_page_is_new() { return page_is_new_.exchange(false); }
+
   [[nodiscard]] RaiseAfterBuild raise_after_build() const { return raise_after_build_; }
 
   const OverlayServices services;
@@ -86,6 +89,7 @@ class Overlay : public std::enable_shared_from_this<Overlay> {
   std::mutex overlay_ensure_lock_;
   bool nomic_watch_started_ = false;
   std::atomic<RaiseAfterBuild> raise_after_build_ = RaiseAfterBuild::NotTried;
+  std::atomic<bool> page_is_new_ = false;
   // Held through a push, so that those of the two threads never interleave.
   Guarded<OverlayShared> shared_;
 };

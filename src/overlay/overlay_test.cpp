@@ -40,6 +40,8 @@ class OverlayTest : public testing::Test {
         [] { return false; }, std::move(overlay_switch), false, false, spawn, [](Millis) {}});
   }
 
+  void SetUp() override { ASSERT_TRUE(overlay->overlay_ensure()); }
+
   // Runs both threads' ticks, and gives the states that reached the page.
   std::vector<std::string> run(Millis duration) {
     for (const Millis end = now + duration; now < end;) {
@@ -75,6 +77,8 @@ TEST_F(OverlayTest, PushesOnlyWhatChanges) {
   EXPECT_THAT(run(1s), ElementsAre());
   sound.muted = true;
   EXPECT_THAT(run(1s), ElementsAre("mute"));
+  app->fake_window("overlay")->options.on_page_loaded();  // A new page has heard nothing yet.
+  EXPECT_THAT(run(1s), ElementsAre("mute"));
   sound = {};  // With the engine stopped, the watch passes on the mute.
   EXPECT_THAT(run(1s), ElementsAre("idle"));
 }
@@ -105,7 +109,7 @@ TEST_F(OverlayTest, AFailedPushDoesNotLeaveNoMicrophoneStanding) {
 
   app->build_error.reset();
   sound = {true, false, true, 0.5f};
-  EXPECT_THAT(run(1s), ElementsAre("talk"));
+  EXPECT_THAT(run(1s), ElementsAre("talk", "talk"));  // Again once the new page has loaded.
 }
 
 TEST_F(OverlayTest, StaysAboveAGameWithoutFloodingTheLog) {
@@ -153,7 +157,6 @@ TEST(Fullscreen, OnlyOtherProgramsThatAreNotForWorkCount) {
 
 TEST_F(OverlayTest, TheCheckClosesAZombieAndTheSelfTestNoticesAProbeThatIsPushedBack) {
   const auto probing = make("probe");
-  ASSERT_TRUE(probing->overlay_ensure());
   app->fake_window("overlay")->dead = true;
   desktop->front.window = this;
   desktop->above = false;

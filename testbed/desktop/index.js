@@ -5,6 +5,10 @@ import { built } from "../wine.js";
 export const KEY = { enter: 13, shift: 16, ctrl: 17, alt: 18, up: 38, down: 40 };
 export const WM_CLOSE = 0x10;
 
+const TRAY_MESSAGE = 0x8001;
+const WM_KEYDOWN = 0x100;
+const WM_LBUTTONUP = 0x202;
+const WM_RBUTTONUP = 0x205;
 const HELPER = built("testbed/desktop.exe");
 
 export class Desktop {
@@ -45,6 +49,24 @@ export class Desktop {
   /** Waits until the window has handled it. */
   send(window, message, wparam = 0, lparam = 0) {
     return this.#run("send", window.handle, message, wparam, lparam);
+  }
+
+  /** The hidden window that owns the program's tray icon and hears of the session's end. */
+  trayOwner() {
+    return this.window(({ className }) => className.startsWith("kr.tolvane.ridoz"));
+  }
+
+  async clickTray() {
+    await this.post(await this.trayOwner(), TRAY_MESSAGE, 0, WM_LBUTTONUP);
+  }
+
+  /** Opens the tray's menu and chooses an item by its position, from 1. */
+  async chooseFromTray(position) {
+    const owner = await this.trayOwner();
+    await this.post(owner, TRAY_MESSAGE, 0, WM_RBUTTONUP);
+    await this.window(({ className, visible }) => className === "#32768" && visible);
+    for (const key of [...Array(position).fill(KEY.down), KEY.enter])
+      await this.post(owner, WM_KEYDOWN, key);
   }
 
   /** Virtual-key codes to press, in order; a negative one is a release. */

@@ -18,6 +18,9 @@ function provideWebView() {
   webview.postMessage = (message) => void window.testbedPost(location.href, message);
   window.chrome = { webview };
 
+  // Playwright makes the screen as small as the page.
+  Object.defineProperty(screen, "availHeight", { value: 1080 });
+
   let hidden = false;
   Object.defineProperty(document, "hidden", { get: () => hidden });
   Object.defineProperty(document, "visibilityState", {
