@@ -15,7 +15,9 @@ const FIRST_FIT_MS = 80;
 const DEVICE_POLL_MS = 30_000;
 const CONSUMER_POLL_MS = 1200;
 
+/** Shown, and marked as such, until the stored settings can be read. */
 const FALLBACK_CONFIG = {
+  fallback: true,
   input_device: "",
   volume: VOL_GAIN_AT_FULL,
   muted: false,
@@ -51,12 +53,11 @@ async function pollConsumers() {
 
 async function init() {
   // A config-changed may have brought the settings while this read was failing.
-  const stored = (await call("get_config")) ?? state.cfg;
-  showConfig(stored ?? { ...FALLBACK_CONFIG });
+  showConfig((await call("get_config")) ?? state.cfg ?? FALLBACK_CONFIG);
   await pollDevices();
   await call("start", { input: state.cfg.input_device || selectedInput() });
   // The fallback values must not be saved over the user's.
-  if (stored) await pushGate();
+  if (!state.cfg.fallback) await pushGate();
   applyMicState(await call("mic_flow_state"));
 
   scheduleResize(FIRST_FIT_MS);

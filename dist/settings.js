@@ -57,7 +57,8 @@ async function openPrivacy() {
 }
 
 async function init() {
-  state.cfg = (await call("get_config")) ?? FALLBACK;
+  // A config-changed may have brought the settings while this read was failing.
+  state.cfg = (await call("get_config")) ?? state.cfg ?? FALLBACK;
   drawSettings();
   refreshDefMic();
   refreshHotkeyError();

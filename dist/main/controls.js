@@ -1,5 +1,6 @@
 // Mute, volume, noise suppression and the gate. Each draws its new value at once, then saves it,
 // and puts the old one back if that fails. None does anything until the settings have arrived.
+import { call } from "../shared.js";
 import { save, saveFailed } from "./actions.js";
 import { clamp, dbNorm, dbNormInv, gainFromScale, scaleFromGain } from "./scales.js";
 import { el, state } from "./state.js";
@@ -60,9 +61,9 @@ export function takeConfig(next) {
   drawControls();
 }
 
-async function push(what, command, args) {
+async function push(what, send) {
   try {
-    await save(command, args);
+    await send();
     return true;
   } catch (e) {
     saveFailed(what, e);
@@ -70,19 +71,34 @@ async function push(what, command, args) {
   }
 }
 
-const pushMute = () => push("음소거", "set_mute", { on: state.cfg.muted });
-const pushVolume = () => push("볼륨", "set_volume", { volume: state.cfg.volume });
-const pushDenoise = () => push("잡음 제거", "set_denoise", { on: state.cfg.denoise_on });
+const pushVolume = () => push("볼륨", () => save("set_volume", { volume: state.cfg.volume }));
+const pushDenoise = () =>
+  push("잡음 제거", () => save("set_denoise", { on: state.cfg.denoise_on }));
 
-export function pushGate() {
-  const { gate_on: on, gate_vad: vad, gate_level: level } = state.cfg;
-  return push("잡음 게이트", "set_gate", { on, vad, level });
+async function pushMute() {
+  const on = state.cfg.muted;
+  const saved = await push("음소거", () => save("set_mute", { on }));
+  // The sound changes before the save, and must not go on flowing once the page is back at muted.
+  if (!saved && !on) call("set_mute", { on: true });
+  return saved;
+}
+
+/** `changed`: the key that the user changed, if any. */
+export function pushGate(changed) {
+  const shown = { ...state.cfg };
+  return push("잡음 게이트", async () => {
+    // All three values are saved together, and those of the fallback are not the user's.
+    const gate = shown.fallback
+      ? { ...(await save("get_config")), [changed]: shown[changed] }
+      : shown;
+    await save("set_gate", { on: gate.gate_on, vad: gate.gate_vad, level: gate.gate_level });
+  });
 }
 
 async function change(key, value, pushValue, before = state.cfg[key]) {
   state.cfg[key] = value;
   drawControls();
-  if (await pushValue()) return;
+  if (await pushValue(key)) return;
   state.cfg[key] = before;
   drawControls();
 }

@@ -1,5 +1,5 @@
 // Shows what a report holds, and sends it only once the user has agreed to exactly that.
-import { invoke, listen } from "../shared.js";
+import { invoke, listen, visibleName } from "../shared.js";
 import { clearImages, drawFbCount, form, lockFeedback, picture } from "./form.js";
 import { note, sel } from "./page.js";
 import { bytesLabel, imageLabel } from "./screenshot.js";
@@ -56,7 +56,7 @@ function openPanel(preview, rows, mine) {
   showDiag(false);
   sel.cfVer.textContent = `v${preview.app_version}`;
   sel.cfWin.textContent = preview.windows;
-  sel.cfMic.textContent = preview.mic_name;
+  sel.cfMic.textContent = visibleName(preview.mic_name);
   sel.cfSize.textContent = logSizeLine(preview);
   sel.cfLog.textContent = preview.log_tail || "(오류 기록이 비어 있습니다)";
   sel.logConfirm.hidden = false;

@@ -61,6 +61,34 @@ test("unreadable settings show the fallback and save nothing", async (t) => {
   assert.deepEqual(await setters(ui), []);
 });
 
+test("after unreadable settings, a gate gesture saves only the value that it changed", async (t) => {
+  const config = { gate_on: false, gate_vad: 0.7, gate_level: 0.5 };
+  for (const [target, saved] of [
+    ["#gateToggle", [false, 0.7, "0.500"]],
+    ["#meter", [false, 0.7, "0.045"]],
+  ]) {
+    const ui = await open(t, { config, held: ["get_config"] });
+    await ui.release("get_config", { error: "no" });
+    const before = await controls(ui);
+    await ui.hold("get_config");
+    await ui.page.click(target);
+    await ui.release("get_config", { error: "no" });
+    assert.deepEqual([await controls(ui), await setters(ui)], [before, []]);
+
+    await ui.page.click(target);
+    const sent = (await ui.calls("set_gate")).map((g) => [g.on, g.vad, g.level.toFixed(3)]);
+    assert.deepEqual(sent, [saved]);
+  }
+});
+
+test("an unmute that cannot be saved mutes the sound again", async (t) => {
+  const ui = await open(t, { config: { muted: true }, failing: { set_mute: "disk full" } });
+  await ui.page.click("#muteBtn");
+  assert.equal(await ui.page.getAttribute("#muteBtn", "aria-pressed"), "true");
+  assert.deepEqual(await ui.calls("set_mute"), [{ on: false }, { on: true }]);
+  assert.deepEqual(await ui.logs("B2"), ["메인 음소거 저장 실패: disk full"]);
+});
+
 test("controls do nothing until the settings have arrived", async (t) => {
   const ui = await open(t, { held: ["get_config"], config: { volume: 0.7 } });
   const before = await controls(ui);

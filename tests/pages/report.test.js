@@ -10,7 +10,7 @@ const MIB = 1024 * 1024;
 const PREVIEW = {
   app_version: "0.2.6",
   windows: "Windows 11 (10.0.22631)",
-  mic_name: "<i>mic</i>",
+  mic_name: "\u202e<i>mic</i>",
   log_tail: "last line",
   tail_bytes: 4000,
   log_bytes: 180 * 1024,
@@ -167,7 +167,7 @@ test("nothing is sent before consent, and a sent report empties the form", async
     "2자",
     "v0.2.6",
     PREVIEW.windows,
-    PREVIEW.mic_name,
+    "<i>mic</i>",
     "전체 180.0 KB 중 아래에 마지막 3.9 KB · 보낼 수 있는 크기를 넘어 앞부분은 보내지 않습니다",
     "1장 · 9×6(줄임) · 2.0 KB",
     "5 B",
