@@ -2,13 +2,13 @@
 import {
   $,
   MANUAL,
+  applyDefMic,
   call,
   defMicKey,
   defMicNow,
   element,
-  invoke,
-  isDefMicChanged,
   listen,
+  readDefMic,
   writeFailLines,
 } from "./shared.js";
 
@@ -67,15 +67,10 @@ function drawDefMic() {
 }
 
 async function onDefMic() {
-  const action = defMicNow(state);
-  if (action === "off") return;
+  if (defMicNow(state) === "off") return;
   button.disabled = true;
   try {
-    if (action === "reclaim") await invoke("reclaim_default_mic");
-    else await invoke("set_default_mic", { on: true });
-    state.cfg.set_as_default_mic = true;
-    state.startErr = null;
-    state.dmChanged = false;
+    await applyDefMic(state);
     note.textContent = "윈도우 기본 입력 장치가 ORVELLA로 설정되었습니다.";
     note.className = "one-note ok";
     note.hidden = false;
@@ -88,14 +83,8 @@ async function onDefMic() {
 }
 
 async function refreshDefMic() {
-  const [cfg, error, status] = await Promise.all([
-    call("get_config"),
-    call("default_mic_error"),
-    call("default_mic_status"),
-  ]);
-  state.cfg = cfg ?? state.cfg;
-  state.startErr = error || null;
-  state.dmChanged = isDefMicChanged(status);
+  const [cfg, defMic] = await Promise.all([call("get_config"), readDefMic()]);
+  Object.assign(state, defMic, { cfg: cfg ?? state.cfg });
   if (defMicKey(state) !== defMicShown) {
     note.className = "one-note";
     defMicShown = defMicKey(state);

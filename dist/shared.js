@@ -1,4 +1,4 @@
-// What the pages have in common: the bridge to the program, and the default-input decisions.
+// What the pages have in common: the bridge, the new-version dot and the default-input cell.
 
 /** Undefined when the page was opened outside the program. */
 export const shell = globalThis.__SHELL__;
@@ -40,6 +40,12 @@ const BIDI_CTRL = /[\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g;
 /** A device name for display: direction controls could disguise it or reorder the text around it. */
 export const visibleName = (name) => String(name ?? "").replace(BIDI_CTRL, "");
 
+/** Lights the new-version dot for `version`, or puts it out for none. */
+export function setUpdateDot(dot, version) {
+  dot.hidden = !version;
+  if (version) dot.title = `새 버전 v${version} 이 있습니다`;
+}
+
 /** What the default-input button does now: "set", "reclaim" or "off". */
 export function defMicAction(set, startErr, changed) {
   if (!set || startErr) return "set";
@@ -55,6 +61,26 @@ export const defMicNow = ({ cfg, startErr, dmChanged }) =>
 
 /** Names the situation, so that a click's result line stays until the situation changes. */
 export const defMicKey = (state) => `${defMicNow(state)}|${state.startErr ?? ""}`;
+
+/** The `startErr` and `dmChanged` of a page's state, as they are now. */
+export async function readDefMic() {
+  const [error, status] = await Promise.all([
+    call("default_mic_error"),
+    call("default_mic_status"),
+  ]);
+  return { startErr: error || null, dmChanged: isDefMicChanged(status) };
+}
+
+/** Carries out `defMicNow` and enters the outcome in `state`. Rejects with the program's sentence. */
+export async function applyDefMic(state) {
+  const action = defMicNow(state);
+  const on = action !== "off";
+  if (action === "reclaim") await invoke("reclaim_default_mic");
+  else await invoke("set_default_mic", { on });
+  state.cfg.set_as_default_mic = on;
+  state.startErr = null;
+  state.dmChanged = false;
+}
 
 /** The two lines of a default-input failure. A reason that says what to do needs no `tail`. */
 export function failLines(reason, tail) {

@@ -1,18 +1,13 @@
 // The footer's buttons and new-version dot, and `--test-cmd=`, which takes the same path as a click.
-import { call, listen } from "../shared.js";
+import { call, listen, setUpdateDot } from "../shared.js";
 import { log } from "./actions.js";
 import { el } from "./state.js";
 
 const openSettings = () => call("open_settings");
 const openGuide = (mode) => call("open_guide", { mode });
 
-function setUpdateDot(version) {
-  el.setDot.hidden = !version;
-  if (version) el.setDot.title = `새 버전 v${version} 이 있습니다`;
-}
-
 export async function refreshUpdateBadge() {
-  setUpdateDot(await call("update_badge"));
+  setUpdateDot(el.setDot, await call("update_badge"));
 }
 
 function runTestCmd(value) {
@@ -26,6 +21,6 @@ function runTestCmd(value) {
 export function wireFooter() {
   el.setBtn.addEventListener("click", openSettings);
   el.helpBtn.addEventListener("click", () => openGuide("help"));
-  listen("update-available", setUpdateDot);
+  listen("update-available", (version) => setUpdateDot(el.setDot, version));
   listen("test-cmd", runTestCmd);
 }

@@ -1,11 +1,10 @@
 // The cell that makes the virtual microphone the Windows default input, or gives the role back.
 import {
   MANUAL,
-  call,
+  applyDefMic,
   defMicKey,
   defMicNow,
-  invoke,
-  isDefMicChanged,
+  readDefMic,
   writeFailLines,
 } from "../shared.js";
 import { note, sel, state } from "./page.js";
@@ -27,12 +26,7 @@ function defMicFail(reason, tail) {
 
 export async function refreshDefMic() {
   if (!state.cfg) return;
-  const [error, status] = await Promise.all([
-    call("default_mic_error"),
-    call("default_mic_status"),
-  ]);
-  state.startErr = error || null;
-  state.dmChanged = isDefMicChanged(status);
+  Object.assign(state, await readDefMic());
   if (defMicKey(state) !== defMicShown) {
     if (state.startErr) defMicFail(state.startErr, "다시 시도하려면 「설정하기」");
     else note(sel.defMicNote, "");
@@ -43,16 +37,10 @@ export async function refreshDefMic() {
 
 sel.defMicBtn.addEventListener("click", async () => {
   if (!state.cfg) return;
-  const action = defMicNow(state);
-  const want = action !== "off";
   sel.defMicBtn.disabled = true;
   try {
-    if (action === "reclaim") await invoke("reclaim_default_mic");
-    else await invoke("set_default_mic", { on: want });
-    state.cfg.set_as_default_mic = want;
-    state.startErr = null;
-    state.dmChanged = false;
-    const done = want
+    await applyDefMic(state);
+    const done = state.cfg.set_as_default_mic
       ? "윈도우 기본 입력 장치로 설정되었습니다."
       : "원래 입력 장치로 되돌렸습니다.";
     note(sel.defMicNote, done, "ok");

@@ -1,5 +1,5 @@
 // The version row: the new-version dot, checking and installing, and the hidden early-feed switch.
-import { call, invoke, listen, shell } from "../shared.js";
+import { call, invoke, listen, setUpdateDot, shell } from "../shared.js";
 import { note, sel } from "./page.js";
 
 const EARLY_TAPS = 5;
@@ -16,13 +16,8 @@ export async function showVersion() {
   }
 }
 
-function setUpdateDot(version) {
-  sel.updDot.hidden = !version;
-  if (version) sel.updDot.title = `새 버전 v${version} 이 있습니다`;
-}
-
 export async function refreshUpdateBadge() {
-  setUpdateDot(await call("update_badge"));
+  setUpdateDot(sel.updDot, await call("update_badge"));
 }
 
 function setUpdateReady(ready) {
@@ -45,7 +40,7 @@ async function doCheck() {
     const { available, current, latest } = await invoke("check_update");
     sel.verNum.textContent = `v${current}`;
     setUpdateReady(available);
-    setUpdateDot(available ? latest : null);
+    setUpdateDot(sel.updDot, available ? latest : null);
     const found = `새 버전 v${latest} 이 있습니다. 받으면 앱이 다시 시작됩니다.`;
     note(sel.updNote, available ? found : "최신 버전입니다.", "ok");
   } catch (e) {
@@ -79,4 +74,4 @@ sel.verTap.addEventListener("click", (e) => {
   if (open) sel.earlyRow.hidden = false;
 });
 
-listen("update-available", (version) => setUpdateDot(String(version)));
+listen("update-available", (version) => setUpdateDot(sel.updDot, version));
