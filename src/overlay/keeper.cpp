@@ -26,7 +26,8 @@ OverlayKeeper::OverlayKeeper(Overlay& overlay, Millis now) : overlay_(overlay), 
 
 void OverlayKeeper::tick(Millis now) {
   const OverlayServices& services = overlay_.services;
-  if (!services.sound().running && !overlay_.nomic_holds(now)) return;
+  // While this rests the watch speaks to the page, so what was pushed last may no longer be there.
+  if (!services.sound().running && !overlay_.nomic_holds(now)) return last_.reset();
   if (++acting_ticks_ % 6 == 0)
     check_fullscreen(services.config->config_snapshot().overlay_enabled, now);
   push_if_changed(services.sound(), services.config->config_snapshot(), now);

@@ -22,8 +22,9 @@ void NoMicWatch::tick(Millis now) {
   const bool nomic = run_.zero_since && now - *run_.zero_since >= kAbsence;
   const bool changed = std::exchange(run_.decision, nomic) != nomic;
   const bool mute_changed = std::exchange(run_.last_muted, sound.muted) == !sound.muted;
-  const bool push =
-      changed || (nomic && now - run_.last_push >= kRepeatPush) || (mute_changed && !sound.running);
+  const bool was_running = std::exchange(run_.running, sound.running);
+  const bool push = changed || (nomic && now - run_.last_push >= kRepeatPush) ||
+                    (!sound.running && (mute_changed || was_running));
   if (push) run_.last_push = now;
 
   if (changed && nomic) {

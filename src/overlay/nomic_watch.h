@@ -1,5 +1,5 @@
 // Turns the indicator to "no microphone" once none has been there for three seconds. It also
-// passes on mute changes while the engine is stopped, when the keeper is idle.
+// passes on the engine's stop and the mute changes after it, when the keeper is idle.
 #pragma once
 
 #include <optional>
@@ -22,6 +22,7 @@ class NoMicWatch {
     std::optional<Millis> zero_since;
     bool decision = false;
     std::optional<bool> last_muted;
+    bool running = false;
     Millis last_push{};
   };
 

@@ -83,6 +83,20 @@ TEST_F(OverlayTest, PushesOnlyWhatChanges) {
   EXPECT_THAT(run(1s), ElementsAre("idle"));
 }
 
+TEST_F(OverlayTest, NoOldStateOutlivesTheEnginesStopOrStart) {
+  sound = {.running = true, .gate_open = true, .out_meter = 0.5f};
+  EXPECT_THAT(run(1s), ElementsAre("talk"));
+  sound = {};
+  EXPECT_THAT(run(1s), ElementsAre("idle"));
+
+  sound.running = true;
+  run(1s);
+  sound = {.muted = true};
+  EXPECT_THAT(run(1s), ElementsAre("mute"));
+  sound = {.running = true};  // Unmuted and started between two of the watch's ticks.
+  EXPECT_THAT(run(1s), ElementsAre("idle"));
+}
+
 TEST_F(OverlayTest, NoMicrophoneNeedsThreeSecondsOfLossAndYieldsToMute) {
   candidates = 0;
   EXPECT_THAT(run(10s), ElementsAre("idle"));
