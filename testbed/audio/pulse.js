@@ -9,7 +9,7 @@ import { writeWav } from "../sound.js";
 import { until } from "../wait.js";
 
 export async function startPulse(folder) {
-  const socket = path.join(folder, "pulse");
+  const socket = path.join(folder, "socket");
   const env = {
     ...process.env,
     HOME: folder,
