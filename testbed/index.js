@@ -38,7 +38,7 @@ class Testbed {
     this.webViews = new WebViewRuntime(display);
     this.#closers.push(() => this.webViews.close());
     if (webView) await this.webViews.install(this.wine);
-    await this.wine.boot(display);
+    await this.wine.boot();
     if (driver) await this.installDriver();
   }
 
@@ -112,7 +112,7 @@ class Testbed {
 /**
  * Options: `driver: false` or `webView: false` to leave that out;
  * `wasapi: "wine"` for Wine's own WASAPI over
- * `pulse` in place of the scripted `audio`; `display` to use a real one. The caller closes it.
+ * `pulse` in place of the scripted `audio`; `display` to show the pages on a real one. The caller closes it.
  */
 export async function startTestbed(options) {
   const bed = new Testbed();

@@ -13,8 +13,9 @@ export function atExit(action) {
   return once;
 }
 
+/** In a process group of its own, so that Ctrl+C reaches only this process, which then ends it. */
 export function spawnOwned(program, args, options = {}) {
-  const child = spawn(program, args, { stdio: "ignore", ...options });
+  const child = spawn(program, args, { stdio: "ignore", detached: true, ...options });
   child.on(
     "exit",
     atExit(() => child.kill()),

@@ -4,16 +4,27 @@ import fs from "node:fs";
 import path from "node:path";
 import { parseArgs } from "node:util";
 
-import { level, parseWav, speechInNoise, startApp, startTestbed, until, writeWav } from "./index.js";
+import {
+  level,
+  parseWav,
+  speechInNoise,
+  startApp,
+  startTestbed,
+  until,
+  writeWav,
+} from "./index.js";
 import { BUILD } from "./wine.js";
 
 function readInput(file) {
   try {
     const sound = parseWav(fs.readFileSync(file));
-    if (sound.rate < 8000 || sound.rate > 192_000) throw new Error(`${sound.rate} Hz is not a microphone's rate`);
+    if (sound.rate < 8000 || sound.rate > 192_000)
+      throw new Error(`${sound.rate} Hz is not a microphone's rate`);
     return sound;
   } catch (error) {
-    throw new Error(`cannot play ${file}: ${error.code === "ENOENT" ? "there is no such file" : error.message}`);
+    throw new Error(
+      `cannot play ${file}: ${error.code === "ENOENT" ? "there is no such file" : error.message}`,
+    );
   }
 }
 
@@ -28,9 +39,13 @@ function tenths({ samples, rate, channels }) {
 /** The middle level of the input's quietest fifth, and of the same moments of the output. */
 function noiseLevels(input, output) {
   const after = tenths(output);
-  const moments = tenths(input).slice(0, after.length).map((samples, i) => [level(samples), level(after[i])]);
+  const moments = tenths(input)
+    .slice(0, after.length)
+    .map((samples, i) => [level(samples), level(after[i])]);
   const quiet = moments.sort(([a], [b]) => a - b).slice(0, Math.ceil(moments.length / 5));
-  return [0, 1].map((side) => quiet.map((pair) => pair[side]).sort((a, b) => a - b)[quiet.length >> 1]);
+  return [0, 1].map(
+    (side) => quiet.map((pair) => pair[side]).sort((a, b) => a - b)[quiet.length >> 1],
+  );
 }
 
 function describeLevel(decibels) {
@@ -61,7 +76,11 @@ async function leaveToUser(app) {
 }
 
 async function run() {
-  const options = { input: { type: "string" }, output: { type: "string" }, headless: { type: "boolean" } };
+  const options = {
+    input: { type: "string" },
+    output: { type: "string" },
+    headless: { type: "boolean" },
+  };
   const { input, output = path.join(BUILD, "run"), headless } = parseArgs({ options }).values;
   const sound = input === undefined ? speechInNoise() : readInput(input);
   const display = headless ? undefined : process.env.DISPLAY;
@@ -81,7 +100,9 @@ async function run() {
     if (app.program.code === null) await app.quit();
 
     const cleaned = { rate: 48_000, channels: 1, samples: bed.driver.samples() };
-    input === undefined ? writeWav(path.join(output, "input.wav"), sound) : save("input.wav", fs.readFileSync(input));
+    input === undefined
+      ? writeWav(path.join(output, "input.wav"), sound)
+      : save("input.wav", fs.readFileSync(input));
     writeWav(path.join(output, "cleaned.wav"), cleaned);
     if (screenshot) save("main.png", screenshot);
     const [before, after] = noiseLevels(sound, cleaned).map(describeLevel);

@@ -84,6 +84,22 @@ class Program {
     return fs.readFileSync(`${this.output}.err`, "utf8");
   }
 
+  /** The memory that it shares with no other process. */
+  get privateBytes() {
+    const counts = fs
+      .readFileSync(`/proc/${this.child.pid}/smaps_rollup`, "utf8")
+      .matchAll(/Private_\w+: +(\d+)/g);
+    return [...counts].reduce((sum, [, kibibytes]) => sum + kibibytes * 1024, 0);
+  }
+
+  get cpuSeconds() {
+    const fields = fs
+      .readFileSync(`/proc/${this.child.pid}/stat`, "utf8")
+      .split(") ")[1]
+      .split(" ");
+    return (Number(fields[11]) + Number(fields[12])) / 100;
+  }
+
   async ended(limit) {
     await until(() => this.code !== null, `${this.name} to end`, limit);
     return { code: this.code, stdout: this.stdout, stderr: this.stderr };
@@ -127,10 +143,9 @@ export class Wine {
     );
   }
 
-  /** On a display of its own, unless it is given one. */
-  async boot(display) {
-    this.#display = display ? null : await startDisplay();
-    this.env.DISPLAY = display ?? this.#display.name;
+  async boot() {
+    this.#display = await startDisplay();
+    this.env.DISPLAY = this.#display.name;
     execFileSync("wineserver", ["--persistent"], { env: this.env, stdio: "ignore" });
     await this.run("cmd", ["/c", "exit"]);
   }

@@ -13,7 +13,12 @@ test("./dev run cleans a file, and refuses one that it cannot read", (t) => {
   const cwd = fs.mkdtempSync(path.join(os.tmpdir(), "orvella-run-"));
   t.after(() => fs.rmSync(cwd, { recursive: true }));
   const dev = fileURLToPath(new URL("../dev", import.meta.url));
-  const run = (input) => spawnSync(dev, ["run", "--headless", "--input", input, "--output", "out"], { cwd, encoding: "utf8", timeout: 300_000 });
+  const run = (input) =>
+    spawnSync(dev, ["run", "--headless", "--input", input, "--output", "out"], {
+      cwd,
+      encoding: "utf8",
+      timeout: 300_000,
+    });
   const read = (name) => fs.readFileSync(path.join(cwd, "out", name));
 
   fs.writeFileSync(path.join(cwd, "text.wav"), "no sound");

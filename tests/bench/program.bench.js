@@ -8,7 +8,9 @@ export default async function measure() {
     bed.writeConfig({ input_device: microphone.name, input_device_id: microphone.id });
     const app = await startApp(bed);
     await bed.driver.next(1);
-    const loaded = await app.main.evaluate(() => performance.timeOrigin + performance.getEntriesByType("navigation")[0].loadEventStart);
+    const loaded = await app.main.evaluate(
+      () => performance.timeOrigin + performance.getEntriesByType("navigation")[0].loadEventStart,
+    );
     const firstBlock = Math.max(bed.driver.blocks(0, 1)[0].time - loaded, 0);
 
     await bed.desktop.post(await app.window(), WM_CLOSE);
@@ -20,7 +22,12 @@ export default async function measure() {
     return [
       { figure: "page loaded to first block", measured: firstBlock / 1000, atMost: 2, unit: "s" },
       { figure: "processor, window hidden", measured: load * 100, atMost: 5, unit: "% of a core" },
-      { figure: "private memory", measured: app.program.privateBytes / 2 ** 20, atMost: 64, unit: "MiB" },
+      {
+        figure: "private memory",
+        measured: app.program.privateBytes / 2 ** 20,
+        atMost: 64,
+        unit: "MiB",
+      },
     ];
   } finally {
     await bed.close();

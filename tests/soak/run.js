@@ -2,7 +2,18 @@
 import assert from "node:assert/strict";
 import { setTimeout as delay } from "node:timers/promises";
 
-import { KEY, WM_CLOSE, built, isSilent, pitch, seededRandom, startApp, startTestbed, tone, until } from "../../testbed/index.js";
+import {
+  KEY,
+  WM_CLOSE,
+  built,
+  isSilent,
+  pitch,
+  seededRandom,
+  startApp,
+  startTestbed,
+  tone,
+  until,
+} from "../../testbed/index.js";
 import { UNPROCESSED, addMicrophone, hears } from "../app/fixtures.js";
 
 const KILLS = 50;
@@ -25,14 +36,45 @@ async function whileItLasts(begin, end, longest) {
 }
 
 const troubles = {
-  unplug: () => whileItLasts(() => desk.unplug(), () => desk.plug(), 5000),
-  unplugAll: () => whileItLasts(() => [desk, headset].forEach((each) => each.unplug()), () => [headset, desk].forEach((each) => each.plug()), 5000),
-  changeFormat: () => desk.play(tone(desk.hertz, { rate: pick([16_000, 44_100, 48_000, 96_000]), channels: pick([1, 2]) })),
-  restartService: () => whileItLasts(() => bed.audio.setServiceRunning(false), () => bed.audio.setServiceRunning(true), 1500),
-  takeExclusively: () => whileItLasts(() => desk.takeExclusively(), () => desk.takeExclusively(false), 1500),
-  changeDefault: (app) => whileItLasts(() => bed.audio.setDefault(pick([desk, headset]), [pick([0, 1, 2])]), () => app.invoke("reclaim_default_mic"), 1500),
+  unplug: () =>
+    whileItLasts(
+      () => desk.unplug(),
+      () => desk.plug(),
+      5000,
+    ),
+  unplugAll: () =>
+    whileItLasts(
+      () => [desk, headset].forEach((each) => each.unplug()),
+      () => [headset, desk].forEach((each) => each.plug()),
+      5000,
+    ),
+  changeFormat: () =>
+    desk.play(
+      tone(desk.hertz, { rate: pick([16_000, 44_100, 48_000, 96_000]), channels: pick([1, 2]) }),
+    ),
+  restartService: () =>
+    whileItLasts(
+      () => bed.audio.setServiceRunning(false),
+      () => bed.audio.setServiceRunning(true),
+      1500,
+    ),
+  takeExclusively: () =>
+    whileItLasts(
+      () => desk.takeExclusively(),
+      () => desk.takeExclusively(false),
+      1500,
+    ),
+  changeDefault: (app) =>
+    whileItLasts(
+      () => bed.audio.setDefault(pick([desk, headset]), [pick([0, 1, 2])]),
+      () => app.invoke("reclaim_default_mic"),
+      1500,
+    ),
   async openWindow(app) {
-    const [command, label] = pick([["open_settings", "settings"], ["open_guide", "guide"]]);
+    const [command, label] = pick([
+      ["open_settings", "settings"],
+      ["open_guide", "guide"],
+    ]);
     await app.invoke(command, { mode: "help" });
     const page = await bed.page(label);
     await bed.desktop.post(app.mainWindow, WM_CLOSE);
@@ -43,7 +85,11 @@ const troubles = {
     await app.invoke("set_overlay", { enabled: random() < 0.7, sound: random() < 0.5 });
     await app.invoke("set_show_levels", { on: random() < 0.5 });
     await app.invoke("set_volume", { volume: 0.3 + random() });
-    await whileItLasts(() => app.invoke("set_denoise", { on: true }), () => app.invoke("set_denoise", { on: false }), 1000);
+    await whileItLasts(
+      () => app.invoke("set_denoise", { on: true }),
+      () => app.invoke("set_denoise", { on: false }),
+      1000,
+    );
   },
 };
 
@@ -76,7 +122,10 @@ async function soundDelay() {
   for (const hertz of [2000, 400, 2000, 400, 2000, 400]) {
     const [from, changed] = [bed.driver.count, Date.now()];
     desk.play(tone(hertz, desk.sound));
-    const arrived = await until(() => bed.driver.blocks(from).find(({ samples }) => Math.abs(pitch(samples) - hertz) <= 100), "the new tone");
+    const arrived = await until(
+      () => bed.driver.blocks(from).find(({ samples }) => Math.abs(pitch(samples) - hertz) <= 100),
+      "the new tone",
+    );
     delays.push(arrived.time - changed);
   }
   return Math.min(...delays);
@@ -86,9 +135,18 @@ async function soundDelay() {
 async function restingUsage(app) {
   await delay(6000);
   const readings = [];
-  for (let i = 0; i < 8; i++) readings.push({ ...(await bed.desktop.usage("orvella.exe")), memory: app.program.privateBytes });
+  for (let i = 0; i < 8; i++)
+    readings.push({
+      ...(await bed.desktop.usage("orvella.exe")),
+      memory: app.program.privateBytes,
+    });
   const least = (key) => Math.min(...readings.map((reading) => reading[key]));
-  return { threads: least("threads"), handles: least("handles"), memory: least("memory"), delay: await soundDelay() };
+  return {
+    threads: least("threads"),
+    handles: least("handles"),
+    memory: least("memory"),
+    delay: await soundDelay(),
+  };
 }
 
 async function soak() {
@@ -122,11 +180,15 @@ async function killWhileSaving() {
   for (let kills = 0; ; kills++) {
     const app = await startApp(bed);
     const { volume, input_device } = await app.invoke("get_config");
-    assert.ok(volumes.includes(volume) && input_device === desk.name, `settings were lost in kill ${kills}`);
+    assert.ok(
+      volumes.includes(volume) && input_device === desk.name,
+      `settings were lost in kill ${kills}`,
+    );
     if (kills === KILLS) return app.quit();
 
     await app.main.evaluate((values) => {
-      for (let i = 0; i < 2000; i++) window.__SHELL__.core.invoke("set_volume", { volume: values[i % 2] });
+      for (let i = 0; i < 2000; i++)
+        window.__SHELL__.core.invoke("set_volume", { volume: values[i % 2] });
     }, volumes);
     await until(() => bed.config.volume !== volume, "the saves to begin");
     await pause(100);
