@@ -7,6 +7,7 @@ import { CoreAudio, VIRTUAL_MIC } from "./audio/core_audio.js";
 import { startPulse } from "./audio/pulse.js";
 import { Desktop } from "./desktop/index.js";
 import { Driver } from "./driver/index.js";
+import { Host } from "./host/index.js";
 import { atExit } from "./processes.js";
 import { until } from "./wait.js";
 import { WebViewRuntime } from "./webview/index.js";
@@ -33,11 +34,16 @@ class Testbed {
 
   #closers = [() => this.wine.close()];
 
-  async start({ driver = true, webView = true, wasapi = "stand-in", display } = {}) {
+  async start({ driver = true, webView = true, host = false, wasapi = "stand-in", display } = {}) {
     await (wasapi === "wine" ? this.#usePulse() : this.#useCoreAudio());
     this.webViews = new WebViewRuntime(display);
     this.#closers.push(() => this.webViews.close());
     if (webView) await this.webViews.install(this.wine);
+    if (host) {
+      this.host = new Host();
+      this.#closers.push(() => this.host.close());
+      await this.host.start(this.wine);
+    }
     await this.wine.boot();
     if (driver) await this.installDriver();
   }
@@ -110,9 +116,9 @@ class Testbed {
 }
 
 /**
- * Options: `driver: false` or `webView: false` to leave that out;
- * `wasapi: "wine"` for Wine's own WASAPI over
- * `pulse` in place of the scripted `audio`; `display` to show the pages on a real one. The caller closes it.
+ * Options: `driver: false` or `webView: false` to leave that out; `host: true` for the maker's
+ * `host`; `wasapi: "wine"` for Wine's own WASAPI over `pulse` in place of the scripted `audio`;
+ * `display` to show the pages on a real one. The caller closes it.
  */
 export async function startTestbed(options) {
   const bed = new Testbed();

@@ -128,14 +128,16 @@ export class Wine {
     clone(template(), this.prefix);
   }
 
-  /** Sets text values under HKEY_LOCAL_MACHINE. Only before `boot`; "" names a key's default. */
+  /** Sets text or Buffer values under HKEY_LOCAL_MACHINE. Only before `boot`; "" names a key's default. */
   preset(key, values) {
     const escape = (text) =>
       text
         .replace(/[\\"]/g, "\\$&")
         .replace(/[^ -~]/g, (unit) => `\\x${unit.charCodeAt().toString(16).padStart(4, "0")}`);
+    const written = (value) =>
+      Buffer.isBuffer(value) ? `hex:${value.toString("hex").match(/../g)}` : `"${escape(value)}"`;
     const lines = Object.entries(values).map(
-      ([name, text]) => `${name ? `"${escape(name)}"` : "@"}="${escape(text)}"\n`,
+      ([name, value]) => `${name ? written(name) : "@"}=${written(value)}\n`,
     );
     fs.appendFileSync(
       path.join(this.prefix, "system.reg"),

@@ -4,6 +4,7 @@ import fs from "node:fs";
 import { test } from "node:test";
 
 import {
+  KEY,
   VIRTUAL_MIC,
   WM_CLOSE,
   built,
@@ -63,6 +64,11 @@ test("the controls change the sound, and survive a restart", async (t) => {
       await pressed(app, "muteBtn", true);
       await bed.driver.hears(isSilent, "the mute again", 50);
       assert.equal(bed.config.muted, true);
+
+      const before = bed.log.length;
+      await bed.desktop.chord(KEY.ctrl, KEY.alt, "M");
+      await bed.logged("설정을 쓰지 못했습니다", before);
+      await bed.driver.hears(isSilent, "the mute after the hotkey", 50);
       bed.failSaves(false);
     },
   );

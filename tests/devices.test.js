@@ -27,6 +27,7 @@ test("the sound follows the microphones", async (t) => {
     await hears(bed, headset);
     assert.equal(bed.config.input_device, desk.name);
     desk.plug();
+    await band(app, "변경").click();
     await hears(bed, desk);
   });
 

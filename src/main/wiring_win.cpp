@@ -24,7 +24,9 @@ bool toggle_mute(shell::App& app, const std::shared_ptr<AudioState>& audio) {
   while (!audio->muted.compare_exchange_weak(was_muted, !was_muted)) {
   }
   (void)app.post([audio, config = app.state<ConfigState>()] {
-    (void)config->set(&AppConfig::muted, audio->muted.load());
+    // The main page shows what is saved, and no sound may flow while it shows muted.
+    if (!config->set(&AppConfig::muted, audio->muted.load()) && config->config_snapshot().muted)
+      audio->muted = true;
   });
   return !was_muted;
 }

@@ -19,11 +19,8 @@ export const VIRTUAL_MIC = "마이크 (ORVELLA)";
 const ROLES = [0, 1, 2];
 const SILENCE = { rate: 48_000, channels: 1, samples: new Float32Array(480) };
 
-/** Plays its endpoint's sound from the start, in real time and without ever skipping. */
+/** Plays its endpoint's sound on from where the last stream left it, in real time, never skipping. */
 class Stream {
-  frames = 0;
-  packets = 0;
-
   constructor(endpoint, socket) {
     this.endpoint = endpoint;
     this.socket = socket;
@@ -49,13 +46,12 @@ class Stream {
 
   #sendPacket() {
     const { sound, loop } = this.endpoint;
-    this.packets += 1;
-    const frames = Math.floor((this.packets * sound.rate) / 100) - this.frames;
-    const first = this.frames * sound.channels;
+    const start = Math.floor((this.endpoint.packets++ * sound.rate) / 100);
+    const frames = Math.floor((this.endpoint.packets * sound.rate) / 100) - start;
+    const first = start * sound.channels;
     const packet = Float32Array.from({ length: frames * sound.channels }, (_, i) =>
       loop ? sound.samples[(first + i) % sound.samples.length] : (sound.samples[first + i] ?? 0),
     );
-    this.frames += frames;
     this.endpoint.lastPacketAt = Date.now();
     send(this.socket, HRESULT.ok, Buffer.from(packet.buffer));
   }
@@ -66,6 +62,8 @@ class Endpoint {
   /** The streams that programs hold open on it, failed ones included. */
   streams = new Set();
   mostStreams = 0;
+  /** How much of its sound it has delivered, in packets of 10 ms. */
+  packets = 0;
   /** While true, its streams deliver nothing and report nothing. */
   stalled = false;
   /** The result that opening it gives. */
@@ -107,8 +105,7 @@ class Endpoint {
   play(sound, { loop = true } = {}) {
     if (sound.rate !== this.sound.rate || sound.channels !== this.sound.channels)
       this.breakStreams();
-    Object.assign(this, { sound, loop });
-    for (const stream of this.streams) stream.frames = stream.packets = 0;
+    Object.assign(this, { sound, loop, packets: 0 });
   }
 
   takeExclusively(taken = true) {

@@ -26,5 +26,5 @@ export async function runningApp(t, { config, testbed, ...launch } = {}) {
   const microphone = addMicrophone(bed, "Desk", 400);
   bed.audio.setDefault(microphone);
   bed.writeConfig({ ...UNPROCESSED, ...config });
-  return { bed, microphone, app: await startApp(bed, launch) };
+  return { bed, microphone, app: await startApp(bed, { ...bed.host?.launch, ...launch }) };
 }
