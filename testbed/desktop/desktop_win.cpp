@@ -2,6 +2,8 @@
 #include "link/link_win.h"
 
 #include <windows.h>
+
+#include <shellapi.h>
 #include <winternl.h>
 
 #include <cstdio>
@@ -47,6 +49,20 @@ bool send(Arguments values) {
   SendMessageW(reinterpret_cast<HWND>(number(values[0])), number(values[1]), number(values[2]),
                number(values[3]));
   return true;
+}
+
+bool tell_tray(DWORD action, const wchar_t* owner) {
+  NOTIFYICONDATAW icon{
+      .cbSize = sizeof icon, .hWnd = reinterpret_cast<HWND>(number(owner)), .uID = 1};
+  return Shell_NotifyIconW(action, &icon);
+}
+
+// Only an icon that is there can be changed.
+bool has_icon(Arguments owner) { return tell_tray(NIM_MODIFY, owner[0]); }
+
+bool restart_explorer(Arguments owner) {
+  return tell_tray(NIM_DELETE, owner[0]) &&
+         SendNotifyMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
 }
 
 bool keys(Arguments codes) {
@@ -105,6 +121,8 @@ int wmain(int count, wchar_t** arguments) {
   const std::map<std::wstring, bool (*)(Arguments)> commands{{L"windows", list_windows},
                                                              {L"post", post},
                                                              {L"send", send},
+                                                             {L"icon", has_icon},
+                                                             {L"explorer", restart_explorer},
                                                              {L"keys", keys},
                                                              {L"game", game},
                                                              {L"lock", lock},

@@ -56,13 +56,29 @@ export class Desktop {
     return this.window(({ className }) => className.startsWith("kr.tolvane.ridoz"));
   }
 
+  async hasTrayIcon(owner) {
+    return (await this.wine.run(HELPER, ["icon", `${owner.handle}`])).code === 0;
+  }
+
+  /** Waits until the notification area has the program's icon, and gives its owner. */
+  async trayIcon() {
+    const owner = await this.trayOwner();
+    await until(() => this.hasTrayIcon(owner), "the tray icon");
+    return owner;
+  }
+
+  /** The new Explorer has no icon of the program's, and announces its task bar. */
+  async restartExplorer() {
+    await this.#run("explorer", (await this.trayIcon()).handle);
+  }
+
   async clickTray() {
-    await this.post(await this.trayOwner(), TRAY_MESSAGE, 0, WM_LBUTTONUP);
+    await this.post(await this.trayIcon(), TRAY_MESSAGE, 0, WM_LBUTTONUP);
   }
 
   /** Opens the tray's menu and chooses an item by its position, from 1. */
   async chooseFromTray(position) {
-    const owner = await this.trayOwner();
+    const owner = await this.trayIcon();
     await this.post(owner, TRAY_MESSAGE, 0, WM_RBUTTONUP);
     await this.window(({ className, visible }) => className === "#32768" && visible);
     for (const key of [...Array(position).fill(KEY.down), KEY.enter])

@@ -4,7 +4,7 @@ import { existsSync } from "node:fs";
 import path from "node:path";
 import { after } from "node:test";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { launchChromium } from "../../testbed/chromium.js";
 import { installFakeShell } from "./fake-shell.js";
 
 const ROOT = fileURLToPath(new URL("../..", import.meta.url));
@@ -64,14 +64,6 @@ const FRAME = {
 let browser;
 after(async () => (await browser)?.close());
 
-function launch() {
-  const executablePath = process.env.PATH.split(path.delimiter)
-    .map((folder) => path.join(folder, "chromium"))
-    .find(existsSync);
-  assert.ok(executablePath, "chromium is not on PATH");
-  return chromium.launch({ executablePath, ignoreDefaultArgs: ["--hide-scrollbars"] });
-}
-
 function serve(route, errors) {
   const { pathname } = new URL(route.request().url());
   const file = pathname.startsWith("/fonts/")
@@ -93,7 +85,7 @@ function serve(route, errors) {
 export async function openPage(t, address, options = {}) {
   const { config, replies, failing = {}, held = [], bridge = "core", prepare } = options;
   const frame = { ...FRAME, ...options.frame };
-  browser ??= launch();
+  browser ??= launchChromium();
   const page = await (
     await browser
   ).newPage({ viewport: { width: frame.width, height: frame.height } });
