@@ -1,10 +1,10 @@
 // The running application, as features see it. Any thread may use it.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 
 #include "base/guarded.h"
 #include "base/json_fwd.h"
@@ -68,7 +68,8 @@ class App {
   virtual void clean_up_before_exit() = 0;
 
  private:
-  Guarded<std::map<std::type_index, std::shared_ptr<void>>> states_;
+  // Not ordered: MinGW's order of types contradicts itself once a file-local type is among them.
+  Guarded<std::unordered_map<std::type_index, std::shared_ptr<void>>> states_;
 };
 
 using AppHandle = std::shared_ptr<App>;

@@ -102,14 +102,14 @@ Result<> WebViewWindow::create(WebViewOptions view) {
                                  .lpszClassName = kWindowClass};
   RegisterClassW(&description);
 
+  // No WS_CLIPCHILDREN: what lies under the web view shows through it, and must be erased too.
   const DWORD style = options_.decorations ? WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX : WS_POPUP;
   const DWORD extended = (options_.skip_taskbar ? WS_EX_TOOLWINDOW : WS_EX_APPWINDOW) |
                          (options_.focusable ? 0 : WS_EX_NOACTIVATE) |
                          (options_.always_on_top ? WS_EX_TOPMOST : 0);
-  const HWND window =
-      CreateWindowExW(extended, kWindowClass, win::wide(options_.title).c_str(),
-                      style | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, nullptr, nullptr, program, nullptr);
+  const HWND window = CreateWindowExW(extended, kWindowClass, win::wide(options_.title).c_str(),
+                                      style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, nullptr, nullptr, program, nullptr);
   if (!window) return fail("the window could not be created: {}", win::last_error_text());
   // The size depends on the monitor, which is known only now.
   resize(window, to_physical(options_.inner_size, scale_of(GetDpiForWindow(window))));

@@ -25,13 +25,10 @@ constexpr char kUnfinished[] = "unfinished: {}";
 
 struct SetUp {};
 
-HWND loop_window() { return FindWindowW(L"orvella.shell-host", nullptr); }
-
 void add_bridge_commands(shell::CommandTable& commands) {
   commands.add("set_up", {"state"}, [](std::shared_ptr<SetUp>) { return true; });
   commands.add("echo", {"text"}, [](std::string text) { return text; });
   commands.add("refuse", []() -> Result<> { return fail("안 됩니다"); });
-  commands.add("panic", [] { panic("on the main thread"); });
   commands.add_pooled("pooled_panic", kUnfinished, [] { panic("on the pool"); });
   commands.add_pooled("emit", {"to", "text"}, kUnfinished,
                       [](const AppHandle& app, std::string to, std::string text) {
@@ -72,7 +69,8 @@ std::string ask_while_main_is_busy(const AppHandle& app) {
 std::string ask_after_closing(const AppHandle& app, const std::string& label) {
   const auto window = app->window(label);
   (void)window->close();
-  return window_alive(*app, window).text() + (window->show() ? "" : " · refused");
+  const std::string presence = window_alive(*app, window).text();
+  return presence + (window->show() ? "" : " · refused");
 }
 
 void add_window_test_commands(shell::CommandTable& commands) {
@@ -94,12 +92,16 @@ void add_system_commands(shell::CommandTable& commands) {
     });
   });
   commands.add_pooled("tray", {"name"}, kUnfinished, [](const AppHandle& app, std::string name) {
-    return app->set_tray({.tooltip = name, .on_click = [name] { print_line("clicked " + name); }});
+    return app->set_tray({.tooltip = name,
+                          .menu = {{"open", "열기"}, {"panic", "패닉"}},
+                          .on_click = [name] { print_line("clicked " + name); },
+                          .on_menu =
+                              [name](const std::string& id) {
+                                if (id == "panic") panic("in a window procedure");
+                                print_line(name + " chose " + id);
+                              }});
   });
-  commands.add("click_tray", [] { PostMessageW(loop_window(), WM_APP + 1, 1, WM_LBUTTONUP); });
   commands.add("exit", {"code"}, [](const AppHandle& app, std::int32_t code) { app->exit(code); });
-  commands.add_pooled("log_off", kUnfinished,
-                      [] { SendMessageW(loop_window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF); });
 }
 
 // Slow enough for the page's first call to come in. As COM does, it serves messages meanwhile.
@@ -138,7 +140,6 @@ void set_up(const AppHandle& app) {
   files.insert(files.end(), embedded_pages().begin(), embedded_pages().end());
   shell::Context context = build_generated_context(files);
   context.product_name = "Host";
-  context.identifier = "orvella.shell-host";
   shell::run(std::move(context), std::move(program));
 }
 
