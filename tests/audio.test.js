@@ -16,6 +16,8 @@ import {
 import { FLOWING, UNPROCESSED, hears, runningApp } from "./app/fixtures.js";
 
 const WAITING = "입력 장치 연결 대기 중";
+/** Blocks enough for the last loss's back-off to be forgotten. */
+const LONG_RUN = 1100;
 
 /** Goes by the order of sound and silence, since the delay of a real audio stack is not known. */
 function assertCleaned(samples, speech) {
@@ -122,7 +124,7 @@ test("the sound comes back by itself", async (t) => {
   for (const { name, set, status, line, cause } of losses) {
     await t.test(name, async () => {
       await hears(bed, microphone);
-      await bed.driver.next(600); // Long enough for the last loss's back-off to be forgotten.
+      await bed.driver.next(LONG_RUN);
       const before = bed.log.length;
       await set(true);
       await bed.logged(line, before);
@@ -136,6 +138,7 @@ test("the sound comes back by itself", async (t) => {
   }
 
   await t.test("format changed", async () => {
+    await bed.driver.next(LONG_RUN);
     microphone.hertz = 700;
     microphone.play(tone(700, { rate: 16_000, channels: 2 }));
     await hears(bed, microphone);

@@ -48,7 +48,7 @@ test("a user in a game mutes with a key", async (t) => {
       const settings = await app.openSettings();
       await settings.locator("#hkView", { hasText: "Ctrl+Alt+M" }).waitFor();
       await settings.click("#hkBtn");
-      await settings.keyboard.press("Control+ContextMenu");
+      await settings.dispatchEvent("body", "keydown", { ctrlKey: true, key: "AudioVolumeMute" });
       await settings.locator("#hkNote", { hasText: "단축키로 쓸 수 없는 키다" }).waitFor();
       await bed.desktop.chord(KEY.ctrl, KEY.alt, "M");
       await hears(bed, microphone);

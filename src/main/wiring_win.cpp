@@ -24,9 +24,11 @@ bool toggle_mute(shell::App& app, const std::shared_ptr<AudioState>& audio) {
   while (!audio->muted.compare_exchange_weak(was_muted, !was_muted)) {
   }
   (void)app.post([audio, config = app.state<ConfigState>()] {
+    const auto saved = config->set(&AppConfig::muted, audio->muted.load());
+    if (saved) return;
     // The main page shows what is saved, and no sound may flow while it shows muted.
-    if (!config->set(&AppConfig::muted, audio->muted.load()) && config->config_snapshot().muted)
-      audio->muted = true;
+    if (config->config_snapshot().muted) audio->muted = true;
+    log_and_print("A5", saved.error());
   });
   return !was_muted;
 }

@@ -116,8 +116,8 @@ export class Desktop {
   }
 
   async #run(...args) {
-    const { code, stdout } = await this.wine.run(HELPER, args.map(String));
-    if (code !== 0) throw new Error(`the desktop helper failed at: ${args.join(" ")}`);
+    const { code, stdout, stderr } = await this.wine.run(HELPER, args.map(String));
+    if (code !== 0) throw new Error(`desktop.exe ${args.join(" ")} gave ${code}: ${stderr}`);
     return stdout;
   }
 
