@@ -99,6 +99,18 @@ TEST_F(EngineTest, AWorkerThatIsReplacedOrStoppedWhileWaitingOpensNothing) {
   EXPECT_EQ(state.seats_held, 0u);
 }
 
+TEST_F(EngineTest, AWorkerShowsItsStopAtOnceButLogsItsEndOnlyWithTheStreamClosed) {
+  int closes = 0;
+  audio->on_close = [&] {
+    ++closes;
+    EXPECT_EQ(state.status.load(), kStatusStopped);
+    EXPECT_FALSE(log.has("일꾼 끝"));
+  };
+  run_worker_until_it_opens();
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(log.has("일꾼 끝(세대 1 · 정지)"));
+}
+
 TEST_F(EngineTest, ChoosingTheSameMicrophoneRevivesAWorkerThatPanickedOrNeverStarted) {
   const Task failures[] = {
       [&] {

@@ -78,7 +78,7 @@ class FakeAudio : public AudioSystem {
   std::optional<std::uint32_t> vmic_error;
   MicPrivacyState privacy_state;
   std::function<bool(std::span<const std::int16_t>)> on_write = [](auto) { return true; };
-  Task on_sleep, on_find;
+  Task on_sleep, on_find, on_close;
   std::vector<Task> threads;
 
  private:
@@ -89,7 +89,10 @@ class FakeAudio : public AudioSystem {
       if (!open->empty()) audio.streams_overlapped = true;
       open->push_back(&callbacks);
     }
-    ~Stream() override { audio.streams.lock()->remove(&callbacks); }
+    ~Stream() override {
+      if (audio.on_close) audio.on_close();
+      audio.streams.lock()->remove(&callbacks);
+    }
 
     CaptureResult<> start() override {
       if (mic.start_error) return tl::unexpected(*mic.start_error);

@@ -31,9 +31,12 @@ void audio_worker_run(const Engine& engine, const std::string& device, std::uint
   Worker worker(engine, generation, device, seat.overlap());
   while (state.is_current(generation)) worker.step();
 
-  if (state.generation != generation) {
+  const bool replaced = state.generation != generation;
+  const bool stopped = state.mark_stopped_if_generation(generation);
+  worker.close_stream();  // It can hang in a driver, and the log must not say "ended" then.
+  if (replaced) {
     log_line(kEngineTag, end_text(generation, "세대 바뀜 — 새 일꾼에게 넘김"));
-  } else if (state.mark_stopped_if_generation(generation)) {
+  } else if (stopped) {
     log_line(kEngineTag, end_text(generation, "정지"));
   } else {
     log_line(kEngineTag, "{} — 그 사이 세대가 바뀌어 상태는 안 건드림",

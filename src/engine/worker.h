@@ -13,6 +13,7 @@ class Worker {
 
   // Processes a block, mends the connection or waits a moment.
   void step();
+  void close_stream() { capture_.drop_stream(); }
 
  private:
   void block_step();
