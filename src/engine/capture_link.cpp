@@ -7,18 +7,18 @@ namespace {
 
 using namespace worker_event;
 
-StreamUser queue_filler(std::shared_ptr<SampleQueue> queue) {
+StreamUser queue_filler(std::shared_ptr<SampleQueue> queue, std::shared_ptr<AudioState> state) {
   return {
       .make_data_callback =
-          [queue](const StreamFormat& format) -> tl::expected<DataCallback, Drop> {
+          [queue, state](const StreamFormat& format) -> tl::expected<DataCallback, Drop> {
         auto made = resampler_new(format.rate);
         if (!made) {
           return tl::unexpected(
               Drop{DropKind::UnsupportedFormat, "장치의 윈도우 형식 " + made.error()});
         }
-        return [queue, channels = format.channels,
+        return [queue, state, channels = format.channels,
                 resampler = std::move(*made)](std::span<const float> buffer) mutable {
-          queue->push(buffer, channels, resampler);
+          queue->push(buffer, channels, resampler, state->muted);
         };
       },
       .log_error =
@@ -57,7 +57,7 @@ std::optional<WorkerEvents> CaptureLink::try_open() {
   if (!attempt) return std::nullopt;
 
   const Listing listing = list_capture_devices(engine_, device_);
-  auto opened = open_stream(system, device_, listing, queue_filler(queue_));
+  auto opened = open_stream(system, device_, listing, queue_filler(queue_, engine_.state));
   if (!opened) return attempt_failed(*attempt, opened.error(), listing.may_have_device());
 
   stream_ = std::move(*opened);

@@ -9,7 +9,7 @@ namespace orvella {
 SampleQueue::SampleQueue() { samples_.reserve(kOutputRate); }
 
 void SampleQueue::push(std::span<const float> buffer, std::size_t channels,
-                       std::optional<Resampler>& resampler) {
+                       std::optional<Resampler>& resampler, bool muted) {
   channels = std::max<std::size_t>(channels, 1);
   const auto append = [this](float sample) { samples_.push_back(sample); };
   std::unique_lock held(mutex_);
@@ -19,14 +19,15 @@ void SampleQueue::push(std::span<const float> buffer, std::size_t channels,
         std::accumulate(frame.begin(), frame.end(), 0.0f) / static_cast<float>(channels);
     resampler ? resampler->push_sample(mono, append) : append(mono);
   }
+  if (muted) muted_left_ = samples_.size() - taken_;
   const bool ready = has_block();
   held.unlock();
   if (ready) block_ready_.notify_one();
 }
 
-bool SampleQueue::pop(BlockSpan block) {
+std::optional<SampleQueue::Taken> SampleQueue::pop(BlockSpan block) {
   const std::lock_guard held(mutex_);
-  if (!has_block()) return false;
+  if (!has_block()) return std::nullopt;
   std::copy_n(samples_.data() + taken_, kBlockSamples, block.begin());
   taken_ += kBlockSamples;
   // Moving the rest up only when it is the smaller part keeps a long backlog cheap to work off.
@@ -34,7 +35,9 @@ bool SampleQueue::pop(BlockSpan block) {
     samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(taken_));
     taken_ = 0;
   }
-  return true;
+  const bool heard_muted = muted_left_ > 0;
+  muted_left_ -= std::min<std::size_t>(muted_left_, kBlockSamples);
+  return Taken{heard_muted};
 }
 
 void SampleQueue::wait(Millis limit) {
@@ -46,6 +49,7 @@ void SampleQueue::clear() {
   const std::lock_guard held(mutex_);
   samples_.clear();
   taken_ = 0;
+  muted_left_ = 0;
 }
 
 }  // namespace orvella

@@ -16,14 +16,18 @@ namespace orvella {
 
 class SampleQueue {
  public:
+  struct Taken {
+    bool heard_muted;  // Some of it was said while muted, and stays so however late it is taken.
+  };
+
   SampleQueue();
 
   // Mixes interleaved frames down and appends them, through the resampler when there is one.
   void push(std::span<const float> buffer, std::size_t channels,
-            std::optional<Resampler>& resampler);
+            std::optional<Resampler>& resampler, bool muted);
 
-  // False when less than a block is queued.
-  bool pop(BlockSpan block);
+  // Nothing when less than a block is queued.
+  std::optional<Taken> pop(BlockSpan block);
   // Returns as soon as a block is complete: being woken is exact, where a sleep on Windows is not.
   void wait(Millis limit);
   void clear();
@@ -35,6 +39,7 @@ class SampleQueue {
   std::condition_variable block_ready_;
   std::vector<float> samples_;
   std::size_t taken_ = 0;
+  std::size_t muted_left_ = 0;  // How many queued samples there are up to the last muted one.
 };
 
 }  // namespace orvella

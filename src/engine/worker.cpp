@@ -59,8 +59,8 @@ void Worker::step() {
   if (!capture_.is_open()) {
     const auto events = capture_.try_open();
     events ? apply_worker_events(*events) : engine_.system->sleep(50ms);
-  } else if (queue_->pop(input_)) {
-    block_step();
+  } else if (const auto taken = queue_->pop(input_)) {
+    block_step(taken->heard_muted);
   } else if (const WorkerEvents events = capture_.drop_check(); !events.empty()) {
     apply_worker_events(events);
   } else {
@@ -68,10 +68,12 @@ void Worker::step() {
   }
 }
 
-void Worker::block_step() {
+void Worker::block_step(bool heard_muted) {
   AudioState& state = *engine_.state;
   apply_worker_events(capture_.block_events());
-  state.publish_block(generation_, process_block(chain_, input_, output_, state.block_params()));
+  BlockParams params = state.block_params();
+  params.muted = params.muted || heard_muted;
+  state.publish_block(generation_, process_block(chain_, input_, output_, params));
   vmic_.write(output_);
 }
 

@@ -16,7 +16,7 @@ class Worker {
   void close_stream() { capture_.drop_stream(); }
 
  private:
-  void block_step();
+  void block_step(bool heard_muted);
   void apply_worker_events(const WorkerEvents& events);
 
   const Engine engine_;

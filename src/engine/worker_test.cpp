@@ -93,6 +93,18 @@ class WorkerTest : public testing::Test {
   void TearDown() override { audio->threads.clear(); }
 };
 
+TEST_F(WorkerTest, WhatWasSaidWhileMutedStaysSilentInABacklog) {
+  connect();
+  state.muted = true;
+  audio->deliver(std::vector(kBlockSamples * 2 + 1, 0.5f));
+  state.muted = false;
+  audio->deliver(std::vector(kBlockSamples * 2, 0.5f));
+  for (int i = 0; i < 3; ++i) worker->step();
+  EXPECT_EQ(written, std::vector<std::int16_t>(kBlockSamples * 3, 0));
+  worker->step();
+  EXPECT_NE(written.back(), 0);
+}
+
 TEST_F(WorkerTest, ARampArrivesWholeWhateverTheBufferSizes) {
   set_mic({.format = StreamFormat{48000, 2}});
   connect();
