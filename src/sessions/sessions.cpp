@@ -37,11 +37,11 @@ std::string list_without(const std::set<std::string>& names, const std::set<std:
 
 }  // namespace
 
-std::vector<std::string> RecordingPrograms::update(std::span<const MicSession> sessions,
-                                                   Millis now) {
+std::vector<std::string> SessionLogState::update(std::span<const RecordingProgram> sessions,
+                                                 Millis now) {
   std::vector<std::string> labels;
   std::set<std::string> programs;
-  for (const MicSession& session : sessions) {
+  for (const RecordingProgram& session : sessions) {
     const std::string program = program_name(session.image_path);
     const std::string label =
         is_blank(session.display_name) ? program : std::string(trim(session.display_name));
@@ -54,11 +54,11 @@ std::vector<std::string> RecordingPrograms::update(std::span<const MicSession> s
   return labels;
 }
 
-void RecordingPrograms::log_change(const std::set<std::string>& programs, Millis now) {
+void SessionLogState::log_change(const std::set<std::string>& programs, Millis now) {
   const auto previous = std::exchange(last_programs_, programs);
   if (previous == programs) return;
-  if (!window_start_ || now - *window_start_ >= 1min) {
-    window_start_ = now;
+  if (!window_start_ms_ || now - *window_start_ms_ >= 1min) {
+    window_start_ms_ = now;
     lines_in_window_ = 0;
   }
   if (lines_in_window_ == kLinesPerMinute) {

@@ -16,21 +16,21 @@ namespace orvella {
 struct AudioState;
 
 // What could not be read is empty.
-struct MicSession {
+struct RecordingProgram {
   std::string image_path;
   std::string display_name;
 };
 
-class RecordingPrograms {
+class SessionLogState {
  public:
   // The labels to show. A change in the set of programs is logged, at most six times a minute.
-  std::vector<std::string> update(std::span<const MicSession> sessions, Millis now);
+  std::vector<std::string> update(std::span<const RecordingProgram> sessions, Millis now);
 
  private:
   void log_change(const std::set<std::string>& programs, Millis now);
 
   std::set<std::string> last_programs_;
-  std::optional<Millis> window_start_;
+  std::optional<Millis> window_start_ms_;
   int lines_in_window_ = 0;
   std::uint32_t suppressed_ = 0;
 };

@@ -7,23 +7,23 @@
 namespace orvella {
 namespace {
 
-TEST(RecordingPrograms, LabelsEachProgramOnce) {
-  const std::vector<MicSession> sessions{{"C:\\a\\Discord.exe", " "},
-                                         {"obs64.exe", ""},
-                                         {"c/obs32.exe", ""},
-                                         {"Zoom.EXE", ""},
-                                         {"", ""},
-                                         {"", " Call "},
-                                         {"x.exe", "CALL"}};
-  EXPECT_EQ(RecordingPrograms().update(sessions, 0s),
+TEST(SessionLogState, LabelsEachProgramOnce) {
+  const std::vector<RecordingProgram> sessions{{"C:\\a\\Discord.exe", " "},
+                                               {"obs64.exe", ""},
+                                               {"c/obs32.exe", ""},
+                                               {"Zoom.EXE", ""},
+                                               {"", ""},
+                                               {"", " Call "},
+                                               {"x.exe", "CALL"}};
+  EXPECT_EQ(SessionLogState().update(sessions, 0s),
             (std::vector<std::string>{"디스코드", "OBS", "Zoom.EXE", "Call"}));
 }
 
-TEST(RecordingPrograms, LogsSixChangesAMinuteAndCountsTheRest) {
+TEST(SessionLogState, LogsSixChangesAMinuteAndCountsTheRest) {
   const TestLog log;
-  RecordingPrograms programs;
+  SessionLogState programs;
   for (int i = 1; i <= 7; ++i)
-    programs.update(std::vector<MicSession>{{fmt::format("p{}", i), ""}}, 1s);
+    programs.update(std::vector<RecordingProgram>{{fmt::format("p{}", i), ""}}, 1s);
   EXPECT_TRUE(log.has("p6(1개 · 새로: p6 · 끝: p5)"));
   EXPECT_FALSE(log.has("p7"));
   programs.update({}, 61s);

@@ -25,7 +25,7 @@ std::string display_name(IAudioSessionControl* session) {
   return from_utf16_strict(std::u16string(text, text + wcslen(text))).value_or("");
 }
 
-bool add_sessions(IMMDevice* device, std::vector<MicSession>& sessions) {
+bool add_sessions(IMMDevice* device, std::vector<RecordingProgram>& sessions) {
   const auto manager = win::com_get<IAudioSessionManager2>([&](auto** out) {
     return device->Activate(__uuidof(IAudioSessionManager2), CLSCTX_ALL, nullptr,
                             reinterpret_cast<void**>(out));
@@ -52,13 +52,13 @@ bool add_sessions(IMMDevice* device, std::vector<MicSession>& sessions) {
 }
 
 // The active sessions of other processes; nothing when Windows fails.
-std::optional<std::vector<MicSession>> read_mic_sessions() {
+std::optional<std::vector<RecordingProgram>> scan_mic_sessions() {
   const win::ComScope com;
   const auto enumerator = create_device_enumerator();
   if (!enumerator) return std::nullopt;
   const auto devices = capture_devices(enumerator->Get(), DEVICE_STATE_ACTIVE, OnUnreadable::Fail);
   if (!devices) return std::nullopt;
-  std::vector<MicSession> sessions;
+  std::vector<RecordingProgram> sessions;
   for (const auto& device : *devices) {
     const auto endpoint = read_endpoint(device.Get());
     if (!endpoint) return std::nullopt;
@@ -69,8 +69,8 @@ std::optional<std::vector<MicSession>> read_mic_sessions() {
 }
 
 [[noreturn]] void sessions_poll_thread(AudioState& audio) {
-  for (RecordingPrograms programs;; sleep_for(2s)) {
-    const auto sessions = read_mic_sessions();
+  for (SessionLogState programs;; sleep_for(2s)) {
+    const auto sessions = scan_mic_sessions();
     audio.consumers.store(sessions ? programs.update(*sessions, monotonic_now())
                                    : std::vector<std::string>());
   }
