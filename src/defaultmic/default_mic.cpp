@@ -8,7 +8,7 @@ namespace {
 
 constexpr Millis kWatcherStopLimit = 1500ms;
 constexpr auto kExitRestoreLimit = 5s;
-constexpr Millis kRetryFinishLimit = 2s;
+constexpr Millis kSwitchFinishLimit = 2s;
 constexpr Millis kReclaimLimit = 5s;
 constexpr Millis kEngineWaitLimit = 30s;
 constexpr Millis kEnginePoll = 250ms;
@@ -39,7 +39,7 @@ void DefaultMic::set_up() {
 }
 
 void DefaultMic::stop_watcher_and_restore_default_mic(std::string_view reason) {
-  default_mic_quitting = true;
+  begin_quitting();
   stop_watcher();
   if (const AppConfig config = services_.config->config_snapshot();
       config.restore_default_mic_on_exit) {
@@ -54,8 +54,8 @@ void DefaultMic::stop_watcher_and_restore_default_mic(std::string_view reason) {
 }
 
 void DefaultMic::revive() {
-  default_mic_quitting = false;
-  exit_restore_done = false;
+  const auto switching = switching_.lock_within(kSwitchFinishLimit);
+  if (!cancel_quitting()) return;
   const auto taken = grab_default_mic_and_remember();
   state_->record_take(taken);
   send_to_default_mic_watcher(DefaultMicWatcher::Rearm{});
@@ -67,7 +67,10 @@ void DefaultMic::revive() {
   }
 }
 
-Result<> DefaultMic::set_default_mic(bool on) { return on ? switch_on() : switch_off(); }
+Result<> DefaultMic::set_default_mic(bool on) {
+  const auto switching = switching_.lock_within(kSwitchFinishLimit);
+  return on ? switch_on() : switch_off();
+}
 
 Result<> DefaultMic::reclaim_default_mic_task() {
   const AppConfig config = services_.config->config_snapshot();
@@ -116,6 +119,8 @@ Result<> DefaultMic::remember_return_targets(const GrabResult& grab, const AppCo
 }
 
 Result<> DefaultMic::switch_on() {
+  // The pages still work while an installer is being started, and no restore follows that.
+  if (default_mic_quitting) return fail(kQuittingRefusal);
   const auto grab = guard_audio_call("기본 마이크 설정", [&] {
     return enumerate_and_grab_default_mic(*services_.system, services_.config->config_snapshot());
   });
@@ -161,6 +166,20 @@ Result<GrabResult> DefaultMic::request_reclaim(const AppConfig& config) {
   return grab;
 }
 
+void DefaultMic::begin_quitting() {
+  const auto quitters = quitters_.lock();
+  ++*quitters;
+  default_mic_quitting = true;
+}
+
+bool DefaultMic::cancel_quitting() {
+  const auto quitters = quitters_.lock();
+  if (--*quitters > 0) return false;
+  default_mic_quitting = false;
+  exit_restore_done = false;
+  return true;
+}
+
 void DefaultMic::start_watcher() {
   auto [sender, queue] = make_channel<DefaultMicWatcherMsg>();
   watcher_.store(sender);
@@ -190,7 +209,7 @@ void DefaultMic::restore_for_exit(std::string_view reason) {
   const auto outcome = restore_with_deadline(
       services_.spawn, kExitRestoreLimit, "종료 시 기본 마이크 되돌리기",
       [self = shared_from_this()] {
-        (void)self->retrying_.lock_within(kRetryFinishLimit);
+        (void)self->switching_.lock_within(kSwitchFinishLimit);
         return restore_previous_default_mic(*self->services_.system,
                                             self->services_.config->config_snapshot());
       });
@@ -218,7 +237,7 @@ void DefaultMic::defaultmic_retry_thread() {
   }
   services_.sleep(kRetryDelay);
 
-  const auto retrying = retrying_.lock();
+  const auto switching = switching_.lock();
   if (default_mic_quitting) return;
   if (!services_.config->config_snapshot().set_as_default_mic) return state_->record_take({});
   const auto taken = grab_default_mic_and_remember();

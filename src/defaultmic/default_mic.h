@@ -33,7 +33,7 @@ class DefaultMic : public std::enable_shared_from_this<DefaultMic> {
   // at most 6.5 s.
   void stop_watcher_and_restore_default_mic(std::string_view reason);
 
-  // Undoes that when the installer did not start.
+  // Undoes that when the installer did not start, unless the exit has begun meanwhile.
   void revive();
 
   // The settings switch.
@@ -51,6 +51,8 @@ class DefaultMic : public std::enable_shared_from_this<DefaultMic> {
   Result<> switch_on();
   Result<> switch_off();
   Result<GrabResult> request_reclaim(const AppConfig& config);
+  void begin_quitting();
+  bool cancel_quitting();
   void start_watcher();
   void stop_watcher();
   void restore_for_exit(std::string_view reason);
@@ -60,8 +62,11 @@ class DefaultMic : public std::enable_shared_from_this<DefaultMic> {
   const DefaultMicServices services_;
   const std::shared_ptr<DefaultMicState> state_;
   Guarded<std::optional<Sender<DefaultMicWatcherMsg>>> watcher_;
-  // Held during the retry's take, so that an exit which began meanwhile restores after it.
-  Guarded<std::monostate> retrying_;
+  // Held by the retry, the revival and the switch, so that giving the roles back comes after a take
+  // that is under way. Taken before quitters_.
+  Guarded<std::monostate> switching_;
+  // An update and the exit can both be ending the program, and only the update can be called off.
+  Guarded<int> quitters_;
 };
 
 }  // namespace orvella

@@ -96,6 +96,23 @@ TEST_F(Manager, TheExitLeavesTheRolesWhenAskedTo) {
   EXPECT_TRUE(exit_restore_done);
 }
 
+TEST_F(Manager, TheSwitchTakesNothingWhileAnInstallerIsBeingStarted) {
+  set_up();
+  mic->stop_watcher_and_restore_default_mic("업데이트");
+  EXPECT_FALSE(mic->set_default_mic(true));
+  EXPECT_EQ(windows->holders(), "AAB");
+}
+
+// Logging off both ends the program and dismisses the installer's consent prompt.
+TEST_F(Manager, AnInstallerThatFailsDuringTheExitRevivesNothing) {
+  set_up();
+  mic->stop_watcher_and_restore_default_mic("업데이트");
+  mic->stop_watcher_and_restore_default_mic("종료");
+  mic->revive();
+  EXPECT_EQ(windows->holders(), "AAB");
+  EXPECT_TRUE(default_mic_quitting);
+}
+
 TEST_F(Manager, TheSwitchIsSavedOnlyWhenWindowsWentAlong) {
   change_settings([](AppConfig& config) { config.set_as_default_mic = false; });
   set_up();
@@ -195,6 +212,23 @@ TEST_F(Retry, AlreadyUnderWayIsUndoneByTheExit) {
   std::thread retrying(retry);
   EXPECT_TRUE(eventually([&] { return listing.load(); }));
   mic->stop_watcher_and_restore_default_mic("종료");
+  retrying.join();
+  EXPECT_EQ(windows->holders(), "AAB");
+}
+
+TEST_F(Retry, AlreadyUnderWayIsUndoneByTheSwitch) {
+  std::atomic<bool> listing = false;
+  std::atomic<bool> switching = false;
+  facts()->on_list = [&] {
+    if (listing.exchange(true)) return;
+    EXPECT_TRUE(eventually([&] { return switching.load(); }));
+    // Long enough for a switch that does not wait to finish first.
+    sleep_for(50ms);
+  };
+  std::thread retrying(retry);
+  EXPECT_TRUE(eventually([&] { return listing.load(); }));
+  switching = true;
+  EXPECT_TRUE(mic->set_default_mic(false));
   retrying.join();
   EXPECT_EQ(windows->holders(), "AAB");
 }
