@@ -69,6 +69,8 @@ std::string ask_while_main_is_busy(const AppHandle& app) {
 std::string ask_after_closing(const AppHandle& app, const std::string& label) {
   const auto window = app->window(label);
   (void)window->close();
+  // This question has no limit, and is answered after the close.
+  (void)window->inner_size();
   const std::string presence = window_alive(*app, window).text();
   return presence + (window->show() ? "" : " · refused");
 }
