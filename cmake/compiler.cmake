@@ -27,6 +27,6 @@ endif()
 # Linked by every target of our own; third-party code is built without it.
 add_library(warnings INTERFACE)
 target_compile_options(warnings INTERFACE
-  "$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra;-Wshadow=local;-Wno-missing-field-initializers;-Werror>")
+  "$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra;$<$<C_COMPILER_ID:GNU>:-Wshadow=local>;-Wno-missing-field-initializers;-Werror>")
 # GCC 12 raises this one falsely inside std::variant and std::optional when it optimises.
 target_compile_options(warnings INTERFACE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-maybe-uninitialized>)
