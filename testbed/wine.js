@@ -122,7 +122,8 @@ export class Wine {
     this.prefix = path.join(this.folder, "prefix");
     this.env = { ...process.env, ...WINE_ENV, WINEPREFIX: this.prefix };
     this.#remove = atExit(() => {
-      for (const option of ["-k9", "-w"]) spawnSync("wineserver", [option], { env: this.env });
+      // Not -k9: a server that is killed outright leaves its programs behind.
+      for (const option of ["-k", "-w"]) spawnSync("wineserver", [option], { env: this.env });
       fs.rmSync(this.folder, { recursive: true, force: true, maxRetries: 5 });
     });
     clone(template(), this.prefix);

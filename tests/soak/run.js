@@ -98,6 +98,15 @@ async function toggleMute(muted) {
   await until(() => bed.config.muted === muted, "the hotkey");
 }
 
+/** While another microphone stands in, the program asks before it goes back to the saved one. */
+function backAtDesk(app) {
+  return until(async () => {
+    const { running, ask } = await app.invoke("mic_flow_state");
+    if (ask) await app.invoke("mic_answer", { id: ask.id, change: ask.device === desk.name });
+    return running === desk.name;
+  }, "the saved microphone to run again");
+}
+
 async function oneRound(app) {
   const [name, trouble] = pick(Object.entries(troubles));
   if (random() < 0.7) {
@@ -111,6 +120,7 @@ async function oneRound(app) {
     assert.ok(isSilent(bed.driver.samples(from)), `sound leaked while muted, during ${name}`);
     await toggleMute(false);
   }
+  await backAtDesk(app);
   await hears(bed, desk);
   assert.equal(app.program.code, null, `the program ended during ${name}`);
   return name;
