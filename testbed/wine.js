@@ -129,8 +129,8 @@ export class Wine {
     clone(template(), this.prefix);
   }
 
-  /** Sets text or Buffer values under HKEY_LOCAL_MACHINE. Only before `boot`; "" names a key's default. */
-  preset(key, values) {
+  /** Sets text or Buffer values, by default under HKLM. Only before `boot`; "" names the default. */
+  preset(key, values, hive = "system.reg") {
     const escape = (text) =>
       text
         .replace(/[\\"]/g, "\\$&")
@@ -140,13 +140,12 @@ export class Wine {
     const lines = Object.entries(values).map(
       ([name, value]) => `${name ? written(name) : "@"}=${written(value)}\n`,
     );
-    fs.appendFileSync(
-      path.join(this.prefix, "system.reg"),
-      `\n[${escape(key)}] 0\n${lines.join("")}`,
-    );
+    fs.appendFileSync(path.join(this.prefix, hive), `\n[${escape(key)}] 0\n${lines.join("")}`);
   }
 
   async boot() {
+    // The display has no window manager, for which Wine would wait 2 s whenever a window hides.
+    this.preset("Software\\Wine\\X11 Driver", { Managed: "N" }, "user.reg");
     this.#display = await startDisplay();
     this.env.DISPLAY = this.#display.name;
     execFileSync("wineserver", ["--persistent"], { env: this.env, stdio: "ignore" });
