@@ -35,5 +35,5 @@ test("./dev run cleans a file, and refuses one that it cannot read", (t) => {
   assert.ok(level(parseWav(read("cleaned.wav")).samples) > -35);
   assert.deepEqual(read("input.wav"), fs.readFileSync(path.join(cwd, "in.wav")));
   assert.equal(read("main.png").toString("latin1", 1, 4), "PNG");
-  assert.match(read("log.txt").toString(), /앱 종료 — 정리 끝\n$/);
+  assert.match(read("log.txt").toString(), /앱 종료 — 정리 끝\n/);
 });

@@ -75,7 +75,7 @@ test("no failure starts anything or disturbs the sound", async (t) => {
   for (const [name, arrange, cause, answer = CHECK_FAILED] of [
     ["a 404", () => (host.routes[FEED] = undefined), "status: 404"],
     ["a malformed feed", () => (host.routes[FEED] = Buffer.from("<html>")), "malformed"],
-    ["an untrusted certificate", () => host.setTrusted(false), "certificate was refused"],
+    ["an untrusted certificate", () => host.setTrusted(false), "certificate"],
     ["a host that drips", () => (host.routes[FEED] = drip), "timed out", "지금은 확인하지"],
   ]) {
     await t.test(name, async () => {

@@ -26,10 +26,8 @@ tl::unexpected<HttpError> last_error() {
     case ERROR_WINHTTP_CANNOT_CONNECT:
       return tl::unexpected(HttpError{"the host could not be reached"});
     case ERROR_WINHTTP_SECURE_FAILURE:
-    case ERROR_WINHTTP_SECURE_INVALID_CA:
-    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
-    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
-      return tl::unexpected(HttpError{"the host's certificate was refused"});
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+      return tl::unexpected(HttpError{"the host's certificate or encryption was refused"});
     default:
       return tl::unexpected(HttpError{fmt::format("WinHTTP error {}", code)});
   }
