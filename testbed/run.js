@@ -59,7 +59,7 @@ async function playThrough(app, total) {
   for (let second = 1; second <= Math.ceil(total); second++) {
     const reached = Math.min(second, total);
     await until(() => app.bed.driver.count >= Math.floor(reached * 100), "sound at the driver");
-    console.log(`  ${reached.toFixed(0)} s of ${total.toFixed(0)} s`);
+    console.log(`  ${second} s of ${Math.ceil(total)} s`);
     if (second === Math.min(4, Math.ceil(total))) screenshot = app.main.screenshot();
   }
   return screenshot;

@@ -22,7 +22,7 @@ void SampleQueue::push(std::span<const float> buffer, std::size_t channels,
   if (muted) muted_left_ = samples_.size() - taken_;
   const bool ready = has_block();
   held.unlock();
-  if (ready) block_ready_.notify_one();
+  if (ready) block_ready_.signal();
 }
 
 std::optional<SampleQueue::Taken> SampleQueue::pop(BlockSpan block) {
@@ -38,11 +38,6 @@ std::optional<SampleQueue::Taken> SampleQueue::pop(BlockSpan block) {
   const bool heard_muted = muted_left_ > 0;
   muted_left_ -= std::min<std::size_t>(muted_left_, kBlockSamples);
   return Taken{heard_muted};
-}
-
-void SampleQueue::wait(Millis limit) {
-  std::unique_lock held(mutex_);
-  if (!has_block()) block_ready_.wait_for(held, limit);
 }
 
 void SampleQueue::clear() {

@@ -2,13 +2,13 @@
 // a worker that was held up loses nothing.
 #pragma once
 
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "base/clock.h"
+#include "base/wake.h"
 #include "chain/denoiser.h"
 #include "resample/resampler.h"
 
@@ -29,14 +29,14 @@ class SampleQueue {
   // Nothing when less than a block is queued.
   std::optional<Taken> pop(BlockSpan block);
   // Returns as soon as a block is complete: being woken is exact, where a sleep on Windows is not.
-  void wait(Millis limit);
+  void wait(Millis limit) { block_ready_.wait(limit); }
   void clear();
 
  private:
   [[nodiscard]] bool has_block() const { return samples_.size() - taken_ >= kBlockSamples; }
 
   std::mutex mutex_;
-  std::condition_variable block_ready_;
+  Wake block_ready_;
   std::vector<float> samples_;
   std::size_t taken_ = 0;
   std::size_t muted_left_ = 0;  // How many queued samples there are up to the last muted one.

@@ -30,10 +30,12 @@ struct Stream {
   void receive() {
     for (HRESULT result = S_OK; SUCCEEDED(result);) {
       Answer packet = link.next_answer();
-      const std::lock_guard held(mutex);
+      std::unique_lock held(mutex);
       failure = result = packet.result;
       if (SUCCEEDED(result)) packets.push_back(std::move(packet.fields[0]));
-      if (started) SetEvent(event);
+      const HANDLE to_signal = started ? event : nullptr;
+      held.unlock();  // Or the woken thread would at once have to wait again.
+      if (to_signal) SetEvent(to_signal);
     }
   }
 
