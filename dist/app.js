@@ -8,7 +8,7 @@ import { drawLevels } from "./main/levels.js";
 import { loop, wireWake } from "./main/loop.js";
 import { VOL_GAIN_AT_FULL } from "./main/scales.js";
 import { state } from "./main/state.js";
-import { call, listen } from "./shared.js";
+import { call, listen } from "./common.js";
 
 const FIRST_FIT_MS = 80;
 /** Only a safety net under `devices-changed`. */

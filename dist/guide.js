@@ -10,7 +10,7 @@ import {
   listen,
   readDefMic,
   writeFailLines,
-} from "./shared.js";
+} from "./common.js";
 
 // Read at run time, so that what is shown is what is shipped.
 const LICENSES = [

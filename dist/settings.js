@@ -7,7 +7,7 @@ import "./settings/intake.js";
 import { note, sel, state } from "./settings/page.js";
 import { drawSwitches } from "./settings/switches.js";
 import { refreshUpdateBadge, showVersion } from "./settings/updates.js";
-import { call, invoke, listen } from "./shared.js";
+import { call, invoke, listen } from "./common.js";
 
 const FALLBACK = {
   mute_hotkey: DEFAULT_HOTKEY,

@@ -1,5 +1,5 @@
 // Sending what the user asked for, and telling when it failed.
-import { call, element, invoke } from "../shared.js";
+import { call, element, invoke } from "../common.js";
 import { state } from "./state.js";
 
 const FLASH_MS = 2500;

@@ -1,5 +1,5 @@
 // The status badge and the cause line under it. They word the program's verdict and add none.
-import { element } from "../shared.js";
+import { element } from "../common.js";
 import { failureText, log, makeBtn, save } from "./actions.js";
 import { scheduleResize } from "./fit.js";
 import { el, micWaiting, state, WAITING_TEXT } from "./state.js";

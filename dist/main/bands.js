@@ -1,6 +1,6 @@
 // The bands under the header: at most one question and one notice. The program's notice about the
 // input device ("mic") and the page's own about the default input ("ext") share the one place.
-import { call, element, isDefMicChanged, listen, shell } from "../shared.js";
+import { call, element, isDefMicChanged, listen, shell } from "../common.js";
 import { failureText, log, makeBtn, save, saveFailed } from "./actions.js";
 import { scheduleResize } from "./fit.js";
 import { renderInputs } from "./inputs.js";

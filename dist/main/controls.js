@@ -1,6 +1,6 @@
 // Mute, volume, noise suppression and the gate. Each draws its new value at once, then saves it,
 // and puts the old one back if that fails. None does anything until the settings have arrived.
-import { call } from "../shared.js";
+import { call } from "../common.js";
 import { save, saveFailed } from "./actions.js";
 import { clamp, dbNorm, dbNormInv, gainFromScale, scaleFromGain } from "./scales.js";
 import { el, state } from "./state.js";

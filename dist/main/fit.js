@@ -1,5 +1,5 @@
 // Keeps the window as tall as its content, within the work area. Lengths are logical pixels.
-import { shell } from "../shared.js";
+import { shell } from "../common.js";
 import { clamp } from "./scales.js";
 
 const WIN_W = 460;

@@ -1,5 +1,5 @@
 // The footer's buttons and new-version dot, and `--test-cmd=`, which takes the same path as a click.
-import { call, listen, setUpdateDot } from "../shared.js";
+import { call, listen, setUpdateDot } from "../common.js";
 import { log } from "./actions.js";
 import { el } from "./state.js";
 

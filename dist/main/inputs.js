@@ -1,5 +1,5 @@
 // The dropdown of input devices. It shows the device that really runs; the program picks that one.
-import { call, visibleName } from "../shared.js";
+import { call, visibleName } from "../common.js";
 import { save, saveFailed } from "./actions.js";
 import { scheduleResize } from "./fit.js";
 import { el, state, WAITING_TEXT } from "./state.js";

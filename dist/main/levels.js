@@ -1,5 +1,5 @@
 // The optional line with the input and output levels in decibels.
-import { call } from "../shared.js";
+import { call } from "../common.js";
 import { scheduleResize } from "./fit.js";
 import { el, state } from "./state.js";
 

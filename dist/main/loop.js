@@ -1,5 +1,5 @@
 // The engine sends no events, so the page polls it; but not while nobody can see the window.
-import { call, shell } from "../shared.js";
+import { call, shell } from "../common.js";
 import { log } from "./actions.js";
 import { drawLive } from "./badge.js";
 import { drawMeter } from "./controls.js";

@@ -1,5 +1,5 @@
 // The main page's elements, and the state that more than one of its modules reads.
-import { $ } from "../shared.js";
+import { $ } from "../common.js";
 
 const IDS = `liveBadge liveText inputSel muteBtn muteWave muteSlash volRange volFill volNum nsCard
   nsToggle nsSub gateCard gateToggle meter meterFill meterHandle alertSlot causeSlot lvlRow lvlIn

@@ -1,5 +1,5 @@
 // Shows what a report holds, and sends it only once the user has agreed to exactly that.
-import { invoke, listen, visibleName } from "../shared.js";
+import { invoke, listen, visibleName } from "../common.js";
 import { clearImages, drawFbCount, form, lockFeedback, picture } from "./form.js";
 import { note, sel } from "./page.js";
 import { bytesLabel, imageLabel } from "./screenshot.js";

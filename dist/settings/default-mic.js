@@ -6,7 +6,7 @@ import {
   defMicNow,
   readDefMic,
   writeFailLines,
-} from "../shared.js";
+} from "../common.js";
 import { note, sel, state } from "./page.js";
 
 // The situation for which the note was written. The note outlives the reloads that a click causes.

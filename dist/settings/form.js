@@ -1,5 +1,5 @@
 // The problem report's form: its text, its kept screenshots and its lock. None of it is ever logged.
-import { element } from "../shared.js";
+import { element } from "../common.js";
 import { note, sel } from "./page.js";
 import { imageLabel } from "./screenshot.js";
 

@@ -1,5 +1,5 @@
 // Captures a new mute hotkey. The program checks, registers and stores it.
-import { call, invoke } from "../shared.js";
+import { call, invoke } from "../common.js";
 import { note, sel, state } from "./page.js";
 
 export const DEFAULT_HOTKEY = "Ctrl+Alt+M";

@@ -1,5 +1,5 @@
 // The switches: each saves as it is flipped, and flips back when the save fails.
-import { invoke } from "../shared.js";
+import { invoke } from "../common.js";
 import { note, sel, state } from "./page.js";
 import { forgetFoundUpdate } from "./updates.js";
 

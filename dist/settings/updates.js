@@ -1,5 +1,5 @@
 // The version row: the new-version dot, checking and installing, and the hidden early-feed switch.
-import { call, invoke, listen, setUpdateDot, shell } from "../shared.js";
+import { call, invoke, listen, setUpdateDot, shell } from "../common.js";
 import { note, sel } from "./page.js";
 
 const EARLY_TAPS = 5;

@@ -1,7 +1,7 @@
 // The help page: its default-input button, and licence texts that arrive late or not at all.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { MANUAL } from "../../dist/shared.js";
+import { MANUAL } from "../../dist/common.js";
 import { openPage } from "./harness.js";
 
 const RESTORES = "앱을 종료하면 원래 입력 장치로 되돌립니다.";

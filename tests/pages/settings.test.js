@@ -1,7 +1,7 @@
 // The settings page against a scripted backend: roll-backs, hotkey capture and the update row.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { MANUAL } from "../../dist/shared.js";
+import { MANUAL } from "../../dist/common.js";
 import { openPage } from "./harness.js";
 
 const SAVE_FAIL = "설정을 저장하지 못했습니다. 다시 시도해 주세요.";

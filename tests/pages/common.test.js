@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { defMicKey, failLines, isDefMicChanged } from "../../dist/shared.js";
+import { defMicKey, failLines, isDefMicChanged } from "../../dist/common.js";
 
 test("the default-input button follows the setting, the start error and the roles", () => {
   const on = { set_as_default_mic: true };
