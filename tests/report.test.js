@@ -112,3 +112,23 @@ test("each failure has its sentence and keeps what was typed", async (t) => {
     assert.equal(posts().filter(({ url }) => url === "/api/log/image").length, 2);
   });
 });
+
+test("the shipped program asks its tool, and refuses what may not be sent", async (t) => {
+  const { app } = await runningApp(t);
+  const preview = (message, ...files) =>
+    app.invoke("report_preview", {
+      message,
+      images: files.map((file) => ({ data: `data:image/webp;base64,${file.toString("base64")}` })),
+    });
+  assert.match((await preview("")).diag, /설치 도구 : device present/);
+
+  const address = await app.main.evaluate(() =>
+    document.createElement("canvas").toDataURL("image/webp"),
+  );
+  const webp = Buffer.from(address.split(",")[1], "base64");
+  assert.equal((await preview("", webp)).images[0].w, 300);
+  await assert.rejects(preview("", webp.subarray(0, -10)), /사진 형식이 다릅니다/);
+  await assert.rejects(preview("", await app.main.screenshot()), /사진 형식이 다릅니다/);
+  await assert.rejects(preview("", Buffer.concat([webp], 2 ** 22 + 1)), /사진 용량이 너무 커서/);
+  await assert.rejects(preview("😀".repeat(501)), /글이 1000자를 넘습니다/);
+});

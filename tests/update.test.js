@@ -117,7 +117,7 @@ test("no failure starts anything or disturbs the sound", async (t) => {
       await bed.logged(new RegExp(`업데이트 설치 실패.*${cause}`), before);
     });
   }
-  assert.doesNotMatch(bed.log, /업데이트 설치 직전/);
+  assert.doesNotMatch(bed.log, /업데이트 설치 직전|일꾼 끝/);
   await hears(bed, microphone);
 
   await t.test("a signed file that cannot start leaves everything working", async () => {
