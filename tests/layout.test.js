@@ -67,7 +67,7 @@ test("only src/win and files named *_win include Windows headers", () => {
   // Standard C++ headers have no ending; any other that is not listed here counts as Windows'.
   const portable =
     /^(\w+|(benchmark|fmt|gmock|gtest|nlohmann|tl|utf8cpp)\/.*|(gcrypt|pmmintrin|rnnoise|wasm-rt)\.h)$/;
-  const posix = /^(locale|pthread|sys\/\w+|unistd|wctype)\.h$/;
+  const posix = /^(locale|pthread|(linux|sys)\/\w+|unistd|wctype)\.h$/;
   const leaks = ({ file, header, own }) => {
     if (isForWindows(file)) return false;
     if (own) return isForWindows(header);

@@ -44,7 +44,8 @@ export class Host {
   }
 
   close() {
-    this.#server?.close().closeAllConnections();
+    this.#server?.close();
+    this.#server?.closeAllConnections();
   }
 
   /** The options of `startApp` for the build of the program that turns to this host. */

@@ -76,7 +76,9 @@ class View {
       await page.addInitScript(provideWebView);
       await this.context.route("**", (route) => this.#request(route));
       page.on("pageerror", (error) => this.runtime.pageErrors.push(error.stack || error.message));
-      page.on("popup", () => send(this.socket, "popup"));
+      // Playwright's own event waits for the new window's first document, which may never come.
+      this.session.on("Page.windowOpen", () => send(this.socket, "popup"));
+      await this.session.send("Page.enable");
       page.on("crash", () => send(this.socket, "failed", RENDERER_EXITED));
       page.on("close", () => this.#closedByUser());
       page.on("load", () => this.#loaded());
@@ -100,13 +102,7 @@ class View {
       const bounds = { windowState: this.visible ? "normal" : "minimized" };
       await this.session.send("Browser.setWindowBounds", { windowId, bounds });
     },
-    closePopups: () =>
-      Promise.all(
-        this.context
-          .pages()
-          .slice(1)
-          .map((popup) => popup.close()),
-      ),
+    closePopup: () => void this.#closePopup().catch(() => {}),
     response: (id, status, header, body) => {
       const route = this.#routes.get(Number(id));
       this.#routes.delete(Number(id));
@@ -115,6 +111,15 @@ class View {
       return route.fulfill({ status: Number(status), headers: { [name]: value }, body });
     },
   };
+
+  async #closePopup() {
+    const { targetInfo } = await this.session.send("Target.getTargetInfo");
+    const { targetId } = await until(async () => {
+      const { targetInfos } = await this.session.send("Target.getTargets");
+      return targetInfos.find(({ openerId }) => openerId === targetInfo.targetId);
+    }, "the new window");
+    await this.session.send("Target.closeTarget", { targetId });
+  }
 
   #request(route) {
     const request = route.request();

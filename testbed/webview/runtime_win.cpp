@@ -242,7 +242,7 @@ class View : public std::enable_shared_from_this<View> {
     } else if (kind == "popup") {
       int handled = FALSE;
       raise(NewWindowRequested, L"34acb11c-fc37-4418-9132-f9c21d1eafb9", {{6, setter(handled)}});
-      if (handled) tell({"closePopups"});
+      if (handled) tell({"closePopup"});
     } else if (kind == "failed") {
       raise(ProcessFailed, L"8155a9a4-1474-4a86-8cae-151b0fa6b8ca",
             {{3, gives(std::stoi(message[1]))}});
