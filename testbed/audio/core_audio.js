@@ -17,6 +17,7 @@ export const STATE = { active: 1, disabled: 2, notPresent: 4, unplugged: 8 };
 export const VIRTUAL_MIC = "마이크 (ORVELLA)";
 
 const ROLES = [0, 1, 2];
+const HELD_UP_MS = 200;
 const SILENCE = { rate: 48_000, channels: 1, samples: new Float32Array(480) };
 
 /** Plays its endpoint's sound on from where the last stream left it, in real time, never skipping. */
@@ -29,6 +30,9 @@ class Stream {
   start() {
     let due = performance.now();
     const tick = () => {
+      // After this process was held up, the program may have given the stream up. Let its close
+      // be heard first, and go on from here rather than catch up.
+      if (performance.now() - due > HELD_UP_MS) due = performance.now() + 50;
       for (; due <= performance.now(); due += 10) if (!this.endpoint.stalled) this.#sendPacket();
       this.timer = setTimeout(tick, due - performance.now());
     };
