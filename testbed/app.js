@@ -55,6 +55,13 @@ class App {
 export async function startApp(bed, { program = built("bin/orvella.exe"), args, env } = {}) {
   const before = bed.log.length;
   const running = bed.wine.start(program, args, { env });
-  await bed.logged("[setup] setup 끝", before);
-  return new App(bed, running, await bed.page("main"), before);
+  try {
+    await bed.logged("[setup] setup 끝", before);
+    return new App(bed, running, await bed.page("main"), before);
+  } catch (error) {
+    error.message += `\n--- the log since the start:\n${bed.log.slice(before)}`;
+    error.message += `--- standard error:\n${running.stderr}`;
+    error.message += `--- web views:\n${bed.webViews?.describe() ?? "none"}`;
+    throw error;
+  }
 }

@@ -195,6 +195,13 @@ export class WebViewRuntime {
     return [...this.#views].filter((view) => view.label === label).map(({ page }) => page);
   }
 
+  /** One line a view, for a failure's message. */
+  describe() {
+    const line = ({ label, page, visible, closed }) =>
+      JSON.stringify({ label, url: page?.url(), visible, closed });
+    return [...this.#views].map(line).join("\n") + (this.failure ? `\n${this.failure}` : "");
+  }
+
   /** Waits for the page of the window with that label. */
   page(label) {
     return until(() => {
