@@ -73,7 +73,9 @@ BlockResult process_block(ChainState& chain, BlockSpan input, BlockSpan output,
     result.gate_open =
         apply_gate(chain, output, voiced && result.out_peak >= params.gate.gate_level);
   }
-  if (params.muted) std::ranges::fill(output, 0.0f);
+  const bool silent = params.muted || chain.muted_echo > 0;
+  chain.muted_echo = params.muted ? kMutedEchoBlocks : std::max(chain.muted_echo - 1, 0);
+  if (silent) std::ranges::fill(output, 0.0f);
   return result;
 }
 

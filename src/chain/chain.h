@@ -43,7 +43,12 @@ struct ChainState {
   std::int32_t hold_reload = 25;
   float ratio_avg = 1.0f;  // how much of the noise still gets through
   bool warm_done = false;
+  std::int32_t muted_echo = 0;  // blocks still to silence after an unmute
 };
+
+// The suppressor hears about 40 ms back, so what was said while muted would sound in the first
+// blocks after an unmute; past these its remainder is below 3 steps of 16-bit sound.
+inline constexpr std::int32_t kMutedEchoBlocks = 5;
 
 // Leaves `input` sanitised and gained, and overwrites `output`. Allocates nothing.
 BlockResult process_block(ChainState& chain, BlockSpan input, BlockSpan output,

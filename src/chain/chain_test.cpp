@@ -4,6 +4,7 @@
 
 #include <future>
 #include <limits>
+#include <numbers>
 
 #include "allocations/counter.h"
 
@@ -71,6 +72,32 @@ TEST_F(Chain, MuteSilencesTheSoundButNotTheMeters) {
   EXPECT_THAT(output, Each(0.0f));
   EXPECT_EQ(result.out_peak, 0.5f);
   EXPECT_TRUE(result.gate_open);
+}
+
+TEST_F(Chain, WhatWasSaidWhileMutedDoesNotSoundAfterTheUnmute) {
+  constexpr BlockParams kGateOff{.gate = {.gate_on = false}};
+  BlockParams muted = kGateOff;
+  muted.muted = true;
+  // A buzzing voice at 150 Hz, its loudness swaying four times a second.
+  for (int block = 0; block < 200; ++block) {
+    for (std::size_t i = 0; i < input.size(); ++i) {
+      const float time = static_cast<float>(block * kBlockSamples + i) / 48000;
+      float voice = 0;
+      for (int harmonic = 1; harmonic <= 8; ++harmonic) {
+        voice += 0.08f / harmonic * std::sin(2 * std::numbers::pi_v<float> * 150 * harmonic * time);
+      }
+      input[i] = voice * (0.6f + 0.4f * std::sin(2 * std::numbers::pi_v<float> * 4 * time));
+    }
+    process_block(chain, input, output, muted);
+  }
+  for (int block = 0; block < kMutedEchoBlocks; ++block) {
+    feed(0, kGateOff);
+    EXPECT_THAT(output, Each(0.0f)) << "block " << block;
+  }
+  feed(0, kGateOff);
+  EXPECT_LT(peak_level(output), 3.0f / 32767);
+  feed(0.25f, {.gate = {.gate_on = false}, .denoise_on = false});
+  EXPECT_THAT(output, Each(0.25f));
 }
 
 TEST_F(Chain, MakeUpGainFollowsOnlySuppression) {

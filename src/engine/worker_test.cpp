@@ -98,9 +98,9 @@ TEST_F(WorkerTest, WhatWasSaidWhileMutedStaysSilentInABacklog) {
   state.muted = true;
   audio->deliver(std::vector(kBlockSamples * 2 + 1, 0.5f));
   state.muted = false;
-  audio->deliver(std::vector(kBlockSamples * 2, 0.5f));
-  for (int i = 0; i < 3; ++i) worker->step();
-  EXPECT_EQ(written, std::vector<std::int16_t>(kBlockSamples * 3, 0));
+  audio->deliver(std::vector(kBlockSamples * (kMutedEchoBlocks + 2), 0.5f));
+  for (int i = 0; i < 3 + kMutedEchoBlocks; ++i) worker->step();
+  EXPECT_EQ(written, std::vector<std::int16_t>(kBlockSamples * (3 + kMutedEchoBlocks), 0));
   worker->step();
   EXPECT_NE(written.back(), 0);
 }
