@@ -43,17 +43,24 @@ class View {
   constructor(socket, runtime) {
     this.socket = socket;
     this.runtime = runtime;
+    // Not behind the queue: a command still waiting for the page must not keep it open.
     socket.on("close", () => {
       this.closed = true;
-      this.#queue = this.#queue.then(() => this.context?.close()).catch(() => {});
+      const close = () => this.context?.close().catch(() => {});
+      close();
+      this.#queue = this.#queue.then(close);
     });
   }
 
   /** In order. A command for a page that has gone meanwhile is dropped, as the runtime does. */
   handle([name, ...fields]) {
     this.#queue = this.#queue
-      .then(() => this.closed || this.#commands[name](...fields))
-      .catch((error) => `${name}` === "open" && !this.closed && this.runtime.fail(error));
+      .then(() => {
+        this.pending = `${name}`;
+        return this.closed || this.#commands[name](...fields);
+      })
+      .catch((error) => `${name}` === "open" && !this.closed && this.runtime.fail(error))
+      .finally(() => (this.pending = undefined));
   }
 
   #evaluate(expression) {
@@ -197,8 +204,8 @@ export class WebViewRuntime {
 
   /** One line a view, for a failure's message. */
   describe() {
-    const line = ({ label, page, visible, closed }) =>
-      JSON.stringify({ label, url: page?.url(), visible, closed });
+    const line = ({ label, page, visible, closed, pending }) =>
+      JSON.stringify({ label, url: page?.url(), visible, closed, pending });
     return [...this.#views].map(line).join("\n") + (this.failure ? `\n${this.failure}` : "");
   }
 

@@ -218,6 +218,7 @@ try {
   console.log(`Passed, and ${KILLS} kills during saves lost no settings and no default input.`);
 } catch (error) {
   console.error(bed.log.split("\n").slice(-40).join("\n"));
+  console.error(bed.webViews.describe());
   throw error;
 } finally {
   await bed.close();
