@@ -28,6 +28,8 @@ template <class T = void>
 using FileResult = tl::expected<T, FileError>;
 
 FileResult<std::string> read_file(const Path& path);
+// On the disk when it returns: a rename that got there before the bytes would leave an empty file
+// after a power cut.
 FileResult<> write_file(const Path& path, std::string_view bytes);
 FileResult<> append_file(const Path& path, std::string_view bytes);
 // Replaces an existing `to` in one step.

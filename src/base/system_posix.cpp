@@ -2,6 +2,7 @@
 #include <fmt/core.h>
 #include <locale.h>
 #include <pthread.h>
+#include <unistd.h>
 #include <wctype.h>
 
 #include <cerrno>
@@ -25,13 +26,14 @@ tl::unexpected<FileError> file_error(int code) {
   return tl::unexpected(FileError{os_error_text(code), code == ENOENT});
 }
 
-FileResult<> put(const Path& path, const char* mode, std::string_view bytes) {
+FileResult<> put(const Path& path, const char* mode, std::string_view bytes, bool to_disk) {
   const File file(std::fopen(path.c_str(), mode), std::fclose);
   if (!file) return file_error(errno);
   if (!bytes.empty() && std::fwrite(bytes.data(), bytes.size(), 1, file.get()) != 1) {
     return file_error(errno);
   }
   if (std::fflush(file.get()) != 0) return file_error(errno);
+  if (to_disk && fsync(fileno(file.get())) != 0) return file_error(errno);
   return {};
 }
 
@@ -86,9 +88,11 @@ FileResult<std::string> read_file(const Path& path) {
   return bytes;
 }
 
-FileResult<> write_file(const Path& path, std::string_view bytes) { return put(path, "wb", bytes); }
+FileResult<> write_file(const Path& path, std::string_view bytes) {
+  return put(path, "wb", bytes, true);
+}
 FileResult<> append_file(const Path& path, std::string_view bytes) {
-  return put(path, "ab", bytes);
+  return put(path, "ab", bytes, false);
 }
 
 FileResult<> rename_file(const Path& from, const Path& to) {

@@ -153,7 +153,10 @@ FileResult<std::string> read_file(const Path& path) {
 
 FileResult<> write_file(const Path& path, std::string_view bytes) {
   return open_file(path, GENERIC_WRITE, CREATE_ALWAYS).and_then([&](const File& file) {
-    return write_all(file.get(), bytes);
+    return write_all(file.get(), bytes).and_then([&]() -> FileResult<> {
+      if (!FlushFileBuffers(file.get())) return last_file_error();
+      return {};
+    });
   });
 }
 
