@@ -1,5 +1,6 @@
 #include "config/config_json.h"
 
+#include <cmath>
 #include <concepts>
 #include <limits>
 
@@ -96,7 +97,17 @@ Result<> read(const Json& value, bool& field) {
 }
 
 Result<> read(const Json& value, float& field) {
-  return take_if(value.is_number(), "f32", value, field);
+  if (!value.is_number()) return mismatch(value, "f32");
+  // Converting a number beyond float's range is undefined; it becomes infinite, which cleaning
+  // then replaces.
+  const double number = value.get<double>();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  if (std::abs(number) <= std::numeric_limits<float>::max()) {
+    field = static_cast<float>(number);
+  } else {
+    field = number > 0 ? kInfinity : -kInfinity;
+  }
+  return {};
 }
 
 Result<> read(const Json& value, std::uint32_t& field) {
