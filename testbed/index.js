@@ -37,6 +37,7 @@ class Testbed {
   async start({ driver = true, webView = true, host = false, wasapi = "stand-in", display } = {}) {
     await (wasapi === "wine" ? this.#usePulse() : this.#useCoreAudio());
     this.webViews = new WebViewRuntime(display);
+    this.wine.onEnded = (program) => this.webViews.ended(program);
     this.#closers.push(() => this.webViews.close());
     if (webView) await this.webViews.install(this.wine);
     if (host) {
@@ -82,9 +83,27 @@ class Testbed {
     (failing ? fs.mkdirSync : fs.rmdirSync)(`${this.configFile}.tmp`);
   }
 
+  #rotatedLog = Buffer.alloc(0);
+  #lastLog = Buffer.alloc(0);
+
+  /**
+   * All that the programs logged since the testbed started. The program moves a full `log.txt` to
+   * `log.1.txt`, so that a length taken earlier stays a place in this text.
+   */
   get log() {
-    const file = path.join(this.dataFolder, "log.txt");
-    return fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "";
+    const read = (name) => {
+      const file = path.join(this.dataFolder, name);
+      return fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0);
+    };
+    const current = read("log.txt");
+    const startsWith = (bytes, start) => bytes.subarray(0, start.length).equals(start);
+    if (!startsWith(current, this.#lastLog)) {
+      const rotated = read("log.1.txt");
+      const ended = startsWith(rotated, this.#lastLog) ? rotated : this.#lastLog;
+      this.#rotatedLog = Buffer.concat([this.#rotatedLog, ended]);
+    }
+    this.#lastLog = current;
+    return Buffer.concat([this.#rotatedLog, current]).toString("utf8");
   }
 
   /** Waits for a text or a pattern in the log. Pass an earlier `log.length` to look only after it. */
