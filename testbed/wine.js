@@ -69,10 +69,13 @@ class Program {
   code = null;
 
   // Files rather than pipes, which Wine's own helpers would inherit and keep open.
-  constructor(name, output, start) {
+  constructor(name, output, start, ended) {
     Object.assign(this, { name, output });
     const files = ["out", "err"].map((ending) => fs.openSync(`${output}.${ending}`, "w"));
-    this.child = start(["ignore", ...files]).on("exit", (code) => (this.code = code ?? -1));
+    this.child = start(["ignore", ...files]).on("exit", (code) => {
+      this.code = code ?? -1;
+      ended();
+    });
     files.forEach((file) => fs.closeSync(file));
   }
 
@@ -171,13 +174,22 @@ export class Wine {
     return `${onC ? `C:${file.slice(this.driveC().length)}` : `Z:${file}`}`.replaceAll("/", "\\");
   }
 
+  /** Called with the `TESTBED_PROGRAM` of each program that ends. */
+  onEnded = () => {};
+
   /** Options: `env`, `cwd`. */
   start(program, args = [], { env, cwd = this.driveC() } = {}) {
+    const tag = `program-${++this.#programs}`;
     return new Program(
       path.basename(program),
-      path.join(this.folder, `program-${++this.#programs}`),
+      path.join(this.folder, tag),
       (stdio) =>
-        spawnOwned("wine", [program, ...args], { env: { ...this.env, ...env }, cwd, stdio }),
+        spawnOwned("wine", [program, ...args], {
+          env: { ...this.env, TESTBED_PROGRAM: tag, ...env },
+          cwd,
+          stdio,
+        }),
+      () => this.onEnded(tag),
     );
   }
 

@@ -72,7 +72,8 @@ class View {
   }
 
   #commands = {
-    open: async (browserArguments) => {
+    open: async (browserArguments, program) => {
+      this.program = `${program}`;
       const browser = await this.runtime.browser(`${browserArguments}`.split(" "));
       this.context = await browser.newContext({ viewport: { width: 1, height: 1 } });
       const page = await this.context.newPage();
@@ -195,6 +196,11 @@ export class WebViewRuntime {
 
   fail(error) {
     this.failure = error;
+  }
+
+  /** Wine may keep a killed program's connections open, and with them its pages. */
+  ended(program) {
+    for (const view of this.#views) if (view.program === program) view.socket.destroy();
   }
 
   /** The loaded pages of the open windows with that label; there should never be two. */

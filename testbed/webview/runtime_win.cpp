@@ -3,6 +3,7 @@
 
 #include <wrl/client.h>
 
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -111,7 +112,8 @@ class View : public std::enable_shared_from_this<View> {
         });
       }
     });
-    link_.send({"open", browser_arguments});
+    const char* program = std::getenv("TESTBED_PROGRAM");
+    link_.send({"open", browser_arguments, program ? program : ""});
   }
 
  private:
