@@ -43,7 +43,8 @@ class View {
   constructor(socket, runtime) {
     this.socket = socket;
     this.runtime = runtime;
-    // Not behind the queue: a command still waiting for the page must not keep it open.
+    // At once, so that a command still waiting for the page cannot keep it open, and again behind
+    // the queue, for the page of an open that was under way.
     socket.on("close", () => {
       this.closed = true;
       const close = () => this.context?.close().catch(() => {});
